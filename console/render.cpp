@@ -1,0 +1,165 @@
+#include "console/render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console_config.h"
+
+namespace {
+
+char ascii_stand_in(unsigned char byte)
+{
+    if (byte == 0)
+        return ' ';
+    if (byte >= 0x20 && byte <= 0x7E)
+        return static_cast<char>(byte);
+    if (byte == 0xB3 || byte == 0xBA)
+        return '|';
+    if (byte == 0xC4 || byte == 0xCD)
+        return '-';
+    if (byte >= 0xB3 && byte <= 0xDA)
+        return '+';
+    return '?';
+}
+
+int sgr_foreground(int attr)
+{
+    int color = attr & 0x0F;
+    return color < 8 ? 30 + ansi_color[color] : 90 + ansi_color[color - 8];
+}
+
+int sgr_background(int attr)
+{
+    return 40 + ansi_color[(attr >> 4) & 7];
+}
+
+struct Output {
+    char* data;
+    size_t used;
+    size_t capacity;
+};
+
+void put(Output* o, const char* text, size_t length)
+{
+    std::memcpy(o->data + o->used, text, length);
+    o->used += length;
+}
+
+void put_text(Output* o, const char* text)
+{
+    put(o, text, std::strlen(text));
+}
+
+void put_move(Output* o, int x, int y)
+{
+    char text[24];
+    int length = std::snprintf(text, sizeof text, "\x1b[%d;%dH", y, x);
+    put(o, text, static_cast<size_t>(length));
+}
+
+void put_attribute(Output* o, int attr)
+{
+    char text[24];
+    int length = std::snprintf(text, sizeof text, "\x1b[0;%d;%d%sm", sgr_foreground(attr),
+                               sgr_background(attr), (attr & 0x80) ? ";5" : "");
+    put(o, text, static_cast<size_t>(length));
+}
+
+} // namespace
+
+void render_start(RenderState* state, bool utf8)
+{
+    state->utf8 = utf8;
+    state->x = 0;
+    state->y = 0;
+    state->attr = -1;
+    state->cursor_hidden = false;
+}
+
+int render_glyph(unsigned char byte, bool utf8, char* out)
+{
+    if (!utf8) {
+        out[0] = ascii_stand_in(byte);
+        return 1;
+    }
+    unsigned code = cp437_glyph[byte];
+    if (code < 0x80) {
+        out[0] = static_cast<char>(code);
+        return 1;
+    }
+    if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code >> 6));
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+}
+
+size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t capacity, bool* finished)
+{
+    Output o{out, 0, capacity};
+    // Room for one cell (a move, an SGR, a glyph) or for the closing
+    // reset, move and cursor show.
+    constexpr size_t step = 64;
+    *finished = false;
+    bool painting = m->dirty_top != 0;
+
+    if (painting && !state->cursor_hidden) {
+        put_text(&o, "\x1b[?25l");
+        state->cursor_hidden = true;
+    }
+    while (m->dirty_top != 0) {
+        int y = m->dirty_top;
+        for (int x = 1; x <= m->width; x++) {
+            if (!m->dirty[y - 1][x - 1])
+                continue;
+            if (o.capacity - o.used < 2 * step)
+                return o.used;
+            const ConsoleCell& cell = m->cells[y - 1][x - 1];
+            if (state->x != x || state->y != y)
+                put_move(&o, x, y);
+            if (state->attr != cell.attr) {
+                put_attribute(&o, cell.attr);
+                state->attr = cell.attr;
+            }
+            char glyph[4];
+            put(&o, glyph, static_cast<size_t>(render_glyph(cell.ch, state->utf8, glyph)));
+            m->dirty[y - 1][x - 1] = false;
+            // After the last column the terminal holds a pending wrap, so
+            // the next cell always gets its own move.
+            state->x = x < m->width ? x + 1 : 0;
+            state->y = y;
+        }
+        m->dirty_top = y < m->dirty_bottom ? y + 1 : 0;
+        if (m->dirty_top == 0)
+            m->dirty_bottom = 0;
+    }
+    while (m->bells > 0 && o.capacity - o.used > step) {
+        put_text(&o, "\a");
+        m->bells--;
+    }
+    if (m->bells > 0 || o.capacity - o.used < step)
+        return o.used;
+    if (state->attr != -1) {
+        put_text(&o, "\x1b[0m");
+        state->attr = -1;
+    }
+    // The cursor goes back only after the console moved it or painted:
+    // text on standard output moves the terminal's cursor unseen by the
+    // model, and a render with nothing to show must leave it alone.
+    if (m->cursor_moved || painting) {
+        put_move(&o, m->x, m->y);
+        state->x = m->x;
+        state->y = m->y;
+        m->cursor_moved = false;
+    }
+    if (state->cursor_hidden) {
+        put_text(&o, "\x1b[?25h");
+        state->cursor_hidden = false;
+    }
+    *finished = true;
+    return o.used;
+}

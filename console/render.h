@@ -1,0 +1,33 @@
+// Turns the cells that changed in the console's copy of the screen into
+// the bytes that paint them on a terminal: absolute cursor moves, SGR
+// colours and each byte's code page 437 glyph. Nothing here does I/O.
+#pragma once
+
+#include <cstddef>
+
+#include "console/model.h"
+
+// What the terminal is known to show, between renders.
+struct RenderState {
+    bool utf8;            // glyphs as UTF-8; otherwise plain ASCII
+    int x, y;             // the terminal's cursor; 0 when not known
+    int attr;             // the attribute last sent; -1 for SGR 0
+    bool cursor_hidden;
+};
+
+void render_start(RenderState* state, bool utf8);
+
+// Room that render_changes needs at the least to make progress.
+constexpr size_t render_min_capacity = 128;
+
+// Appends to out the bytes that show the model's changed cells, its
+// bells and its cursor, and marks what it wrote clean. It leaves the
+// terminal with SGR 0 and a visible cursor on the model's cursor. When
+// capacity runs short it stops with the rest still marked and sets
+// *finished to false: write out what it gave and call it again.
+size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t capacity, bool* finished);
+
+// The bytes that show one cell's byte: its glyph as UTF-8, or under
+// ASCII a stand-in (box lines as + - |, anything else outside 0x20 to
+// 0x7E as ?). Returns the count, 1 to 3.
+int render_glyph(unsigned char byte, bool utf8, char* out);

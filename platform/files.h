@@ -1,0 +1,49 @@
+// Files as the programs see them: names that ignore letter case, and a
+// data file read in binary mode through a read-ahead window.
+#pragma once
+
+#include <cstdint>
+
+// Bytes the binary reader holds of the file at a time.
+constexpr int binary_window_size = 64 * 1024;
+
+// A regular file open for binary reading. Every byte arrives as stored.
+// Positions are 64-bit, so files of any size work.
+struct BinaryFile {
+    int fd;                 // -1 when not open
+    int64_t length;         // the length when the file was opened
+    int64_t window_start;   // file position of window[0]
+    int window_length;      // bytes of the window that hold file data
+    int64_t end_seen;       // lowest position where a read found no byte
+    unsigned char window[binary_window_size];
+};
+
+// Opens path for reading: first as given; where a component of it does
+// not exist under that name, under the first entry of its directory
+// (in byte order) that matches it ignoring the case of a-z. Returns a
+// file descriptor, or -1. Never blocks on a FIFO.
+int open_ignoring_case(const char* path, int flags);
+
+// Opens a regular file for binary reading and takes its length. Returns
+// false, with the file closed, when the path names nothing readable or
+// something other than a regular file (a directory, a FIFO, a device).
+bool binary_file_open(BinaryFile* file, const char* path);
+void binary_file_close(BinaryFile* file);
+
+// The byte at pos, or -1 when there is none (the end of the file, or a
+// read error there).
+int binary_file_byte_at(BinaryFile* file, int64_t pos);
+
+// The highest position from low to high (inclusive) that holds byte, or
+// -1 when none does. Positions past the end of the file hold nothing.
+int64_t binary_file_find_last(BinaryFile* file, unsigned char byte, int64_t low, int64_t high);
+
+// The lowest position from low on that holds byte, or -1 when none
+// does before the end of the file.
+int64_t binary_file_find_first(BinaryFile* file, unsigned char byte, int64_t low);
+
+// Copies the bytes from pos up to and including the first LF, at most
+// size - 1 of them, into out and ends them with a NUL. Returns how many
+// bytes were copied; at the end of the file that is 0 and out is left
+// as it was.
+int binary_file_read_line(BinaryFile* file, int64_t pos, unsigned char* out, int size);

@@ -1,0 +1,43 @@
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t stdout_block_size = 64 * 1024;
+char stdout_block[stdout_block_size];
+
+} // namespace
+
+void process_prepare_standard_streams()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0)
+            continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+    if (isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    else
+        std::setvbuf(stdout, stdout_block, _IOFBF, stdout_block_size);
+}
+
+void process_own_path(const char* argv0, char* out, size_t size)
+{
+    if (size == 0)
+        return;
+    ssize_t length = readlink("/proc/self/exe", out, size);
+    if (length > 0 && static_cast<size_t>(length) < size) {
+        out[length] = '\0';
+        return;
+    }
+    std::strncpy(out, argv0 ? argv0 : "", size - 1);
+    out[size - 1] = '\0';
+}

@@ -1,0 +1,15 @@
+// The process around a program: its standard streams and its own path.
+#pragma once
+
+#include <cstddef>
+
+// Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later takes a standard stream's place.
+// Then makes standard output unbuffered on a terminal and fully
+// buffered otherwise. Call first thing in main.
+void process_prepare_standard_streams();
+
+// Copies the program's own full path into out: the target of
+// /proc/self/exe, or argv0 when that cannot be read. The copy is cut
+// short, NUL-terminated, if it does not fit.
+void process_own_path(const char* argv0, char* out, size_t size);

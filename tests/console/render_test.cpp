@@ -1,0 +1,220 @@
+#include "console/render.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "support/emulator.h"
+
+namespace {
+
+struct RenderTest : testing::Test {
+    std::unique_ptr<ConsoleModel> owned = std::make_unique<ConsoleModel>();
+    ConsoleModel* m = owned.get();
+    RenderState state = {};
+
+    void start(int width, int height, bool utf8 = true)
+    {
+        model_init(m, width, height, 1, 1);
+        render_start(&state, utf8);
+    }
+
+    void write(const std::string& bytes)
+    {
+        model_write(m, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+
+    // Renders everything that changed, in pieces of at most capacity.
+    std::string render(size_t capacity = 64 * 1024)
+    {
+        std::string all;
+        std::string piece(capacity, '\0');
+        bool finished = false;
+        while (!finished) {
+            size_t length = render_changes(m, &state, piece.data(), capacity, &finished);
+            all.append(piece.data(), length);
+        }
+        return all;
+    }
+};
+
+// Colour numbers as a terminal's palette numbers.
+const int palette_of[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+TEST_F(RenderTest, should_show_each_byte_as_its_code_page_437_glyph)
+{
+    start(80, 25);
+    // Eight rows of 32, and a ninth so that the last byte does not
+    // scroll the window. BEL, BS, LF and CR move the cursor and never
+    // reach a cell, so dots stand in for them.
+    std::string all;
+    for (int b = 0; b < 256; b++)
+        all += (b == 7 || b == 8 || b == 10 || b == 13) ? '.' : static_cast<char>(b);
+    ASSERT_TRUE(model_set_window(m, 1, 1, 32, 9));
+    write(all);
+    Emulator screen(80, 25);
+    screen.feed(render());
+    struct Case {
+        int byte;
+        unsigned glyph;
+    };
+    const Case cases[] = {
+        {0x00, ' '},    {0x01, 0x263A}, {0x06, 0x2660}, {0x0B, 0x2642}, {0x0E, 0x266B}, {0x1B, 0x2190},
+        {0x41, 'A'},    {0x7C, '|'},    {0x7F, 0x2302}, {0x80, 0x00C7}, {0xB0, 0x2591}, {0xC9, 0x2554},
+        {0xCD, 0x2550}, {0xBB, 0x2557}, {0xBA, 0x2551}, {0xC8, 0x255A}, {0xBC, 0x255D}, {0xE1, 0x00DF},
+        {0xFE, 0x25A0}, {0xFF, 0x00A0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(screen.glyph(1 + c.byte % 32, 1 + c.byte / 32), c.glyph) << "byte " << std::hex << c.byte;
+    EXPECT_EQ(screen.bells, 0) << "a stored BEL is a glyph, not a bell";
+}
+
+TEST_F(RenderTest, should_show_plain_ascii_stand_ins_when_the_locale_is_not_utf8)
+{
+    start(80, 25, false);
+    write("\xC9\xCD\xBB\xBA\xC4\xB3\xC5\xE1\x01\x7F\x1b""A");
+    Emulator screen(80, 25);
+    screen.feed(render());
+    EXPECT_EQ(screen.row_text(1), "+-+|-|+????A");
+}
+
+TEST_F(RenderTest, should_paint_every_colour_pair_and_blink)
+{
+    start(80, 25);
+    for (int fg = 0; fg < 16; fg++) {
+        for (int bg = 0; bg < 8; bg++) {
+            model_set_text_color(m, fg | ((fg & 1) ? 0x80 : 0));
+            model_set_text_background(m, bg);
+            model_goto_xy(m, 1 + bg, 1 + fg);
+            write("x");
+        }
+    }
+    Emulator screen(80, 25);
+    screen.feed(render());
+    for (int fg = 0; fg < 16; fg++) {
+        for (int bg = 0; bg < 8; bg++) {
+            EXPECT_EQ(screen.foreground(1 + bg, 1 + fg), palette_of[fg]) << fg << " on " << bg;
+            EXPECT_EQ(screen.background(1 + bg, 1 + fg), palette_of[bg]) << fg << " on " << bg;
+            EXPECT_EQ(screen.blinking(1 + bg, 1 + fg), (fg & 1) != 0) << fg << " on " << bg;
+        }
+    }
+}
+
+TEST_F(RenderTest, should_leave_the_cursor_visible_on_the_console_cursor_with_colours_reset)
+{
+    start(80, 25);
+    model_set_text_color(m, 14);
+    model_set_text_background(m, 1);
+    ASSERT_TRUE(model_set_window(m, 10, 5, 40, 10));
+    write("hello");
+    model_goto_xy(m, 3, 4);
+    Emulator screen(80, 25);
+    screen.feed(render());
+    EXPECT_EQ(screen.cursor_x(), 12);
+    EXPECT_EQ(screen.cursor_y(), 8);
+    EXPECT_TRUE(screen.cursor_visible());
+    screen.feed("z");   // text from standard output, say
+    EXPECT_EQ(screen.foreground(12, 8), -1);
+    EXPECT_EQ(screen.background(12, 8), -1);
+}
+
+TEST_F(RenderTest, should_send_nothing_when_nothing_changed)
+{
+    start(80, 25);
+    write("abc");
+    render();
+    EXPECT_EQ(render(), "") << "the terminal's cursor may have moved with other output since";
+}
+
+TEST_F(RenderTest, should_ring_the_bell_once_for_each_bel)
+{
+    start(80, 25);
+    write("\a\a\a");
+    Emulator screen(80, 25);
+    screen.feed(render());
+    EXPECT_EQ(screen.bells, 3);
+}
+
+TEST_F(RenderTest, should_keep_an_escape_byte_from_reaching_the_terminal)
+{
+    start(40, 5);
+    write("keep me");
+    model_goto_xy(m, 1, 3);
+    write("\x1b[2J\x1b[1;1H\x1b]0;title\a");
+    Emulator screen(40, 5);
+    screen.feed(render());
+    EXPECT_EQ(screen.row_text(1), "keep me");
+    EXPECT_EQ(screen.glyph(1, 3), 0x2190u);
+    EXPECT_EQ(screen.row_text(3).substr(3, 11), "[2J\xE2\x86\x90[1;1H");
+}
+
+// The emulator's cells must match the model's, glyph and colours, after
+// any mix of operations, rendered in pieces of any size.
+TEST_F(RenderTest, should_make_the_terminal_match_the_model_after_any_operations)
+{
+    std::mt19937 random(11);
+    for (int run = 0; run < 40; run++) {
+        int width = 1 + random() % 120;
+        int height = 1 + random() % 40;
+        start(width, height);
+        Emulator screen(width, height);
+        size_t capacity = render_min_capacity + random() % 4000;
+        for (int step = 0; step < 30; step++) {
+            switch (random() % 6) {
+            case 0: {
+                int left = 1 + random() % width;
+                int top = 1 + random() % height;
+                model_set_window(m, left, top, left + random() % (width - left + 1), top + random() % (height - top + 1));
+                break;
+            }
+            case 1:
+                model_clear_window(m);
+                break;
+            case 2:
+                model_set_text_color(m, static_cast<int>(random() % 256));
+                model_set_text_background(m, static_cast<int>(random() % 16));
+                break;
+            case 3:
+                model_goto_xy(m, 1 + random() % width, 1 + random() % height);
+                break;
+            default: {
+                std::string bytes;
+                for (int i = random() % 400; i > 0; i--)
+                    bytes += static_cast<char>(random() % 3 ? 'a' + random() % 26 : random());
+                write(bytes);
+            }
+            }
+            if (random() % 3 == 0)
+                screen.feed(render(capacity));
+        }
+        screen.feed(render(capacity));
+        for (int y = 1; y <= height; y++) {
+            for (int x = 1; x <= width; x++) {
+                const ConsoleCell& cell = m->cells[y - 1][x - 1];
+                char glyph[4];
+                int length = render_glyph(cell.ch, true, glyph);
+                unsigned expected = static_cast<unsigned char>(glyph[0]);
+                if (length == 2)
+                    expected = ((expected & 0x1F) << 6) | (glyph[1] & 0x3F);
+                if (length == 3)
+                    expected = ((expected & 0x0F) << 12) | ((glyph[1] & 0x3F) << 6) | (glyph[2] & 0x3F);
+                bool written = screen.foreground(x, y) != -1;
+                if (!written) {
+                    ASSERT_EQ(cell.attr, 0x07) << "an unwritten cell is still the start-up blank";
+                    ASSERT_EQ(cell.ch, ' ');
+                    continue;
+                }
+                ASSERT_EQ(screen.glyph(x, y), expected) << "run " << run << " cell " << x << "," << y;
+                ASSERT_EQ(screen.foreground(x, y), palette_of[cell.attr & 15]) << "run " << run;
+                ASSERT_EQ(screen.background(x, y), palette_of[(cell.attr >> 4) & 7]) << "run " << run;
+                ASSERT_EQ(screen.blinking(x, y), (cell.attr & 0x80) != 0) << "run " << run;
+            }
+        }
+        ASSERT_EQ(screen.cursor_x(), m->x) << "run " << run;
+        ASSERT_EQ(screen.cursor_y(), m->y) << "run " << run;
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string read_fd(int fd)
+{
+    std::string content;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, static_cast<size_t>(n));
+    return content;
+}
+
+TEST(OpenIgnoringCase, should_find_each_component_by_name_ignoring_the_case_of_letters)
+{
+    TempDir dir;
+    mkdir(dir.at("Data").c_str(), 0755);
+    dir.write("Data/Pithies.dat", "mixed");
+    dir.write("Data/PITHIES.DAT", "upper");
+    dir.write("Data/other.dat", "other");
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"Data/Pithies.dat", "mixed"},   // the exact name wins
+        {"data/pithies.dat", "upper"},   // else the first match in byte order
+        {"DATA/OTHER.DAT", "other"},
+        {"data//other.dat", "other"},
+    };
+    for (const Case& c : cases) {
+        int fd = open_ignoring_case(dir.at(c.name).c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0) << c.name;
+        EXPECT_EQ(read_fd(fd), c.content) << c.name;
+        close(fd);
+    }
+    EXPECT_LT(open_ignoring_case(dir.at("data/missing.dat").c_str(), O_RDONLY), 0);
+    EXPECT_LT(open_ignoring_case(dir.at("dat/other.dat").c_str(), O_RDONLY), 0);
+}
+
+TEST(OpenIgnoringCase, should_look_in_the_current_directory_for_a_relative_name)
+{
+    TempDir dir;
+    dir.write("QUOTES.DAT", "here");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    int fd = open_ignoring_case("quotes.dat", O_RDONLY);
+    EXPECT_EQ(chdir(previous), 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(read_fd(fd), "here");
+    close(fd);
+}
+
+struct BinaryFileTest : testing::Test {
+    std::unique_ptr<BinaryFile> owned = std::make_unique<BinaryFile>();
+    BinaryFile* file = owned.get();
+    TempDir dir;
+
+    void TearDown() override { binary_file_close(file); }
+};
+
+TEST_F(BinaryFileTest, should_open_only_regular_files)
+{
+    EXPECT_TRUE(binary_file_open(file, dir.write("ok.dat", "abc").c_str()));
+    EXPECT_EQ(file->length, 3);
+    binary_file_close(file);
+    EXPECT_FALSE(binary_file_open(file, dir.path.c_str())) << "a directory";
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(binary_file_open(file, dir.at("fifo").c_str())) << "a FIFO, without waiting for a writer";
+    EXPECT_FALSE(binary_file_open(file, dir.at("missing").c_str()));
+    EXPECT_FALSE(binary_file_open(file, "/dev/null")) << "a device";
+}
+
+TEST_F(BinaryFileTest, should_read_a_line_up_to_its_lf_or_the_buffer_limit)
+{
+    ASSERT_TRUE(binary_file_open(file, dir.write("lines", "ab\r\ncdefgh\nlast").c_str()));
+    struct Case {
+        int64_t pos;
+        int size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 100, "ab\r\n"}, {2, 100, "\r\n"}, {4, 100, "cdefgh\n"}, {4, 5, "cdef"},
+        {11, 100, "last"},  {14, 100, "t"},   {4, 1, ""},
+    };
+    for (const Case& c : cases) {
+        char out[100] = "untouched";
+        int count = binary_file_read_line(file, c.pos, reinterpret_cast<unsigned char*>(out), c.size);
+        EXPECT_EQ(count, static_cast<int>(std::strlen(c.line))) << c.pos << "/" << c.size;
+        if (count > 0) {
+            EXPECT_STREQ(out, c.line) << c.pos << "/" << c.size;
+        }
+    }
+    char out[16] = "untouched";
+    EXPECT_EQ(binary_file_read_line(file, 15, reinterpret_cast<unsigned char*>(out), 16), 0);
+    EXPECT_STREQ(out, "untouched") << "nothing read leaves the buffer as it was";
+    EXPECT_EQ(binary_file_byte_at(file, 15), -1);
+    EXPECT_EQ(binary_file_byte_at(file, 14), 't');
+}
+
+// The reader moves its window over the file; every answer must be what
+// a plain scan of the bytes gives, across window edges and the end.
+TEST_F(BinaryFileTest, should_answer_as_a_plain_scan_of_the_bytes_would)
+{
+    std::mt19937 random(3);
+    for (int run = 0; run < 6; run++) {
+        size_t size = static_cast<size_t>(binary_window_size) * (1 + run % 3) + random() % 5000;
+        std::string bytes(size, 'x');
+        for (char& b : bytes)
+            b = random() % (run < 3 ? 4000 : 40) == 0 ? '\n' : static_cast<char>('a' + random() % 26);
+        std::string path = dir.write("data" + std::to_string(run), bytes);
+        ASSERT_TRUE(binary_file_open(file, path.c_str()));
+        for (int query = 0; query < 300; query++) {
+            int64_t pos = static_cast<int64_t>(random() % (size + 10));
+            int64_t low = pos - static_cast<int64_t>(random() % 200000);
+            int64_t expected_last = -1;
+            for (int64_t i = std::min<int64_t>(pos, size - 1); i >= std::max<int64_t>(low, 0); i--) {
+                if (bytes[static_cast<size_t>(i)] == '\n') {
+                    expected_last = i;
+                    break;
+                }
+            }
+            ASSERT_EQ(binary_file_find_last(file, '\n', low, pos), expected_last) << low << ".." << pos;
+            size_t next = pos < static_cast<int64_t>(size) ? bytes.find('\n', static_cast<size_t>(pos)) : std::string::npos;
+            ASSERT_EQ(binary_file_find_first(file, '\n', pos), next == std::string::npos ? -1 : static_cast<int64_t>(next));
+            ASSERT_EQ(binary_file_byte_at(file, pos),
+                      pos < static_cast<int64_t>(size) ? static_cast<unsigned char>(bytes[static_cast<size_t>(pos)]) : -1);
+            char line[1024];
+            int count = binary_file_read_line(file, pos, reinterpret_cast<unsigned char*>(line), sizeof line);
+            std::string expected_line;
+            if (pos < static_cast<int64_t>(size)) {
+                size_t end = bytes.find('\n', static_cast<size_t>(pos));
+                size_t length = end == std::string::npos ? size - static_cast<size_t>(pos) : end - static_cast<size_t>(pos) + 1;
+                expected_line = bytes.substr(static_cast<size_t>(pos), std::min<size_t>(length, 1023));
+            }
+            ASSERT_EQ(std::string(line, static_cast<size_t>(count)), expected_line) << "at " << pos;
+        }
+        binary_file_close(file);
+    }
+}
+
+} // namespace

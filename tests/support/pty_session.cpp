@@ -1,0 +1,232 @@
+#include "support/pty_session.h"
+
+#include "support/run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+long long now_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+struct Event {
+    int kind;    // a JobState
+    int value;   // exit code or signal number; the job's pid in the first event
+};
+
+void send_event(int fd, JobState kind, int value)
+{
+    Event e = {static_cast<int>(kind), value};
+    ssize_t ignored = write(fd, &e, sizeof e);
+    (void)ignored;
+}
+
+// The session leader: starts the program as its own foreground process
+// group and reports each change of its state, like a shell.
+[[noreturn]] void lead(char** argv, char** envp, const std::string& directory, int report)
+{
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        close(report);
+        if (!directory.empty() && chdir(directory.c_str()) != 0)
+            _exit(126);
+        execve(argv[0], argv, envp);
+        _exit(127);
+    }
+    setpgid(job, job);
+    send_event(report, JobState::running, job);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED | WCONTINUED) < 0) {
+            if (errno == EINTR)
+                continue;
+            _exit(0);
+        }
+        if (WIFEXITED(status)) {
+            send_event(report, JobState::exited, WEXITSTATUS(status));
+            _exit(0);
+        }
+        if (WIFSIGNALED(status)) {
+            send_event(report, JobState::signaled, WTERMSIG(status));
+            _exit(0);
+        }
+        if (WIFSTOPPED(status))
+            send_event(report, JobState::stopped, WSTOPSIG(status));
+        if (WIFCONTINUED(status))
+            send_event(report, JobState::continued, 0);
+    }
+}
+
+} // namespace
+
+PtySession::PtySession(const PtyOptions& options_) : options(options_)
+{
+    emulator = std::make_unique<Emulator>(options.columns, options.rows);
+}
+
+PtySession::~PtySession()
+{
+    if (job > 0 && state != JobState::exited && state != JobState::signaled) {
+        kill(job, SIGKILL);
+        kill(job, SIGCONT);
+    }
+    if (leader > 0)
+        waitpid(leader, nullptr, 0);
+    if (master >= 0)
+        close(master);
+    if (events >= 0)
+        close(events);
+}
+
+bool PtySession::start(const std::vector<std::string>& argv, const std::string& prelude)
+{
+    emulator->feed(prelude);
+    std::vector<std::string> env_strings = environment_with(options.env);
+    std::vector<char*> envp;
+    for (std::string& e : env_strings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& a : args)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    winsize size = {};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    leader = forkpty(&master, nullptr, nullptr, &size);
+    if (leader < 0)
+        return false;
+    if (leader == 0) {
+        close(report[0]);
+        lead(argp.data(), envp.data(), options.directory, report[1]);
+    }
+    close(report[1]);
+    events = report[0];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    fcntl(events, F_SETFL, O_NONBLOCK);
+    long long deadline = now_ms() + 10000;
+    while (job < 0 && now_ms() < deadline) {
+        pollfd p = {events, POLLIN, 0};
+        poll(&p, 1, 100);
+        read_events();
+    }
+    return job > 0;
+}
+
+void PtySession::type(const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+    }
+}
+
+void PtySession::read_events()
+{
+    Event e;
+    while (read(events, &e, sizeof e) == static_cast<ssize_t>(sizeof e)) {
+        JobState kind = static_cast<JobState>(e.kind);
+        if (job < 0 && kind == JobState::running) {
+            job = e.value;
+            continue;
+        }
+        state = kind;
+        if (kind == JobState::exited)
+            exit_code = e.value;
+        if (kind == JobState::signaled)
+            end_signal = e.value;
+    }
+}
+
+void PtySession::pump(int timeout_ms)
+{
+    pollfd polls[2] = {{master, POLLIN, 0}, {events, POLLIN, 0}};
+    poll(polls, 2, timeout_ms);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        std::string bytes(buffer, static_cast<size_t>(n));
+        output += bytes;
+        emulator->feed(bytes);
+        std::string replies = emulator->take_replies();
+        if (options.answer_cursor_reports && !replies.empty())
+            type(replies);
+    }
+    read_events();
+}
+
+bool PtySession::wait_until(const std::function<bool()>& condition, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        pump(0);
+        if (condition())
+            return true;
+        long long remaining = deadline - now_ms();
+        if (remaining <= 0)
+            return false;
+        pump(static_cast<int>(remaining < 50 ? remaining : 50));
+    }
+}
+
+bool PtySession::wait_for_text(const std::string& text, int timeout_ms)
+{
+    return wait_until([&] { return emulator->screen_text().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool PtySession::wait_for_state(JobState wanted, int timeout_ms)
+{
+    return wait_until([&] { return state == wanted; }, timeout_ms);
+}
+
+termios PtySession::mode() const
+{
+    termios t = {};
+    tcgetattr(master, &t);
+    return t;
+}
+
+void PtySession::signal(int signal_number)
+{
+    if (job > 0)
+        kill(job, signal_number);
+}
+
+std::string framed(const std::string& screen_text)
+{
+    std::string out = "+--------------------------------------------------------------------------------\n";
+    size_t start = 0;
+    while (start < screen_text.size()) {
+        size_t end = screen_text.find('\n', start);
+        out += "|" + screen_text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return out + "+--------------------------------------------------------------------------------\n";
+}

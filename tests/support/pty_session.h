@@ -1,0 +1,68 @@
+// Runs a program on a pseudo-terminal of a set size, as the foreground
+// job of a small session leader (the way a shell runs it), with a real
+// terminal emulator showing what it writes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <termios.h>
+#include <vector>
+
+#include "support/emulator.h"
+
+struct PtyOptions {
+    int columns = 80;
+    int rows = 25;
+    bool answer_cursor_reports = true;
+    std::vector<std::string> env;   // NAME=value, added to the environment
+    std::string directory;          // working directory; empty: as now
+};
+
+// What happened to the program, as the session leader saw it.
+enum class JobState { running, exited, signaled, stopped, continued };
+
+struct PtySession {
+    explicit PtySession(const PtyOptions& options = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Starts argv; the emulator first takes prelude (to place its cursor,
+    // say). False when the program could not be started.
+    bool start(const std::vector<std::string>& argv, const std::string& prelude = "");
+
+    // Types bytes at the terminal.
+    void type(const std::string& bytes);
+
+    // Pumps the program's output into the emulator until condition holds
+    // or timeout_ms passes. Returns whether it held.
+    bool wait_until(const std::function<bool()>& condition, int timeout_ms = 10000);
+    bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+
+    // Waits for the program to change state to one of the given kind.
+    bool wait_for_state(JobState wanted, int timeout_ms = 10000);
+
+    // The terminal's mode as the program left it or holds it now.
+    termios mode() const;
+
+    void signal(int signal_number);
+
+    PtyOptions options;
+    std::unique_ptr<Emulator> emulator;
+    int master = -1;
+    int events = -1;       // the session leader's reports
+    int job = -1;          // the program's process id
+    JobState state = JobState::running;
+    int exit_code = -1;    // once exited
+    int end_signal = 0;    // once ended by a signal
+    std::string output;    // every byte the program wrote
+
+private:
+    void pump(int timeout_ms);
+    void read_events();
+    int leader = -1;
+};
+
+// Printed by a failing test: the screen as the emulator shows it.
+std::string framed(const std::string& screen_text);

@@ -1,0 +1,164 @@
+#include "support/run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+long long now_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
+std::vector<std::string> environment_with(const std::vector<std::string>& given)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& g : given)
+            replaced = replaced || g.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), given.begin(), given.end());
+    return env;
+}
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options)
+{
+    RunResult result;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        return result;
+
+    std::vector<std::string> env_strings = environment_with(options.env);
+    std::vector<char*> envp;
+    for (std::string& e : env_strings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& a : args)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (options.stdin_kind == Stdin::closed)
+            close(0);
+        else
+            dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+            _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        execve(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (options.stdin_kind == Stdin::closed) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    size_t written = 0;
+    if (in[1] >= 0 && options.input.empty()) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    if (in[1] >= 0)
+        fcntl(in[1], F_SETFL, O_NONBLOCK);
+    long long deadline = now_ms() + options.timeout_ms;
+    int open_outputs = 2;
+    int fds[2] = {out[0], err[0]};
+    std::string* sinks[2] = {&result.out, &result.err};
+    signal(SIGPIPE, SIG_IGN);
+    while (open_outputs > 0) {
+        long long remaining = deadline - now_ms();
+        if (remaining <= 0) {
+            result.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd polls[3];
+        int count = 0;
+        for (int i = 0; i < 2; i++) {
+            if (fds[i] >= 0)
+                polls[count++] = pollfd{fds[i], POLLIN, 0};
+        }
+        if (in[1] >= 0)
+            polls[count++] = pollfd{in[1], POLLOUT, 0};
+        if (poll(polls, count, static_cast<int>(remaining)) < 0 && errno != EINTR)
+            break;
+        for (int p = 0; p < count; p++) {
+            if (polls[p].revents == 0)
+                continue;
+            if (polls[p].fd == in[1]) {
+                ssize_t n = write(in[1], options.input.data() + written, options.input.size() - written);
+                if (n > 0)
+                    written += static_cast<size_t>(n);
+                if (n < 0 || written == options.input.size()) {
+                    close(in[1]);
+                    in[1] = -1;
+                }
+                continue;
+            }
+            for (int i = 0; i < 2; i++) {
+                if (polls[p].fd != fds[i])
+                    continue;
+                char buffer[65536];
+                ssize_t n = read(fds[i], buffer, sizeof buffer);
+                if (n > 0) {
+                    sinks[i]->append(buffer, static_cast<size_t>(n));
+                } else if (n == 0 || errno != EINTR) {
+                    close(fds[i]);
+                    fds[i] = -1;
+                    open_outputs--;
+                }
+            }
+        }
+    }
+    if (in[1] >= 0)
+        close(in[1]);
+    for (int fd : fds) {
+        if (fd >= 0)
+            close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+std::vector<std::string> faketime_env(const std::string& start)
+{
+    return {
+        std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+        "FAKETIME=@" + start,
+        "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        // The sanitizer runtime wants to be first among the preloads.
+        std::string("ASAN_OPTIONS=verify_asan_link_order=0") +
+            (std::getenv("ASAN_OPTIONS") ? std::string(":") + std::getenv("ASAN_OPTIONS") : std::string()),
+    };
+}

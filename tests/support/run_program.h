@@ -1,0 +1,35 @@
+// Runs a program the way a user's shell would without a terminal: in a
+// new session (so it has no controlling terminal), with standard input
+// from a pipe, /dev/null or closed, and its output captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Stdin { bytes, closed };
+
+struct RunOptions {
+    Stdin stdin_kind = Stdin::bytes;
+    std::string input;                   // written to standard input, then closed
+    std::vector<std::string> env;        // NAME=value, added to the environment
+    std::string directory;               // working directory; empty: as now
+    int timeout_ms = 20000;
+};
+
+struct RunResult {
+    int exit_code = -1;     // -1 when it did not exit normally
+    int signal = 0;         // the signal that ended it, or 0
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+// The process's environment with the given NAME=value entries in place
+// of any inherited ones of the same name.
+std::vector<std::string> environment_with(const std::vector<std::string>& given);
+
+// Environment entries that preload libfaketime with the clock starting
+// at the given local time ("2024-02-29 10:00:00") and running on.
+std::vector<std::string> faketime_env(const std::string& start);

@@ -1,0 +1,176 @@
+#include "viewer/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(EntryOffset, should_follow_the_draw_for_given_clock_readings)
+{
+    struct Case {
+        int hundredths;
+        int64_t seconds;
+        int64_t length;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {0, 1766400000, 9163, 0},           // hundredths 0 seed 0: the first draw is 0
+        {1, 65536, 9163, 0},                // a product that is a multiple of 65536 seeds 0
+        {4, 16384, 9163, 0},
+        {37, 1766400000, 9163, 5784},       // seed 40960
+        {1, 1, 1000, 1},                    // seed 1: draws 346 and 130
+        {12, 1234567890, 100, 45},          // seed 8664
+        {99, 2147483647, 8389632, 8153558}, // the longest file the angle is exact for
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(entry_offset_for_clock(c.hundredths, c.seconds, c.length), c.offset)
+            << c.hundredths << " " << c.seconds << " " << c.length;
+    }
+    // Only the low 32 bits of the seconds go into the seed.
+    EXPECT_EQ(entry_offset_for_clock(37, 1766400000LL + (1LL << 32), 9163), 5784);
+}
+
+TEST(EntryOffset, should_stay_within_the_file_for_any_reading_and_length)
+{
+    std::mt19937_64 random(5);
+    const int64_t lengths[] = {0, 1, 2, 3, 1000, 8389632, 8389633, (1LL << 31) - 1, 1LL << 31, 3LL << 30,
+                               1LL << 40, 1LL << 53};
+    for (int64_t length : lengths) {
+        for (int i = 0; i < 2000; i++) {
+            int64_t offset = entry_offset_for_clock(static_cast<int>(random() % 100),
+                                                    static_cast<int64_t>(random() % (1LL << 34)), length);
+            ASSERT_GE(offset, 0) << length;
+            ASSERT_LE(offset, length) << length;
+        }
+    }
+}
+
+// The reader as it is described: one byte read at a time, each byte
+// that is not a LF followed by a step back of two.
+struct Reference {
+    std::string entry;
+    int64_t position;
+};
+
+Reference reference_read(const std::string& bytes, int64_t offset)
+{
+    int64_t size = static_cast<int64_t>(bytes.size());
+    int64_t pos = 0;
+    if (offset != 0) {
+        pos = offset;
+        for (;;) {
+            int c = pos < size ? static_cast<unsigned char>(bytes[static_cast<size_t>(pos)]) : -1;
+            if (c >= 0)
+                pos++;
+            if (c == '\n')
+                break;
+            pos -= 2;
+            if (pos <= 0) {
+                pos = 0;
+                break;
+            }
+        }
+    }
+    std::string line;
+    while (pos < size && line.size() < 1023) {
+        line += bytes[static_cast<size_t>(pos++)];
+        if (line.back() == '\n')
+            break;
+    }
+    return Reference{line.substr(0, std::strlen(line.c_str())), pos};
+}
+
+struct ReadEntryTest : testing::Test {
+    std::unique_ptr<BinaryFile> owned = std::make_unique<BinaryFile>();
+    BinaryFile* file = owned.get();
+    TempDir dir;
+    char entry[entry_buffer_size];
+
+    void open(const std::string& bytes)
+    {
+        binary_file_close(file);
+        ASSERT_TRUE(binary_file_open(file, dir.write("data", bytes).c_str()));
+    }
+    void TearDown() override { binary_file_close(file); }
+};
+
+TEST_F(ReadEntryTest, should_read_the_entry_that_holds_the_offset)
+{
+    struct Case {
+        const char* file;
+        size_t file_length;
+        int64_t offset;
+        const char* entry;
+        int64_t position;
+    };
+    const Case cases[] = {
+        // AB CR LF CD CR LF
+        {"AB\r\nCD\r\n", 8, 0, "AB\r\n", 4},
+        {"AB\r\nCD\r\n", 8, 1, "AB\r\n", 4},
+        {"AB\r\nCD\r\n", 8, 2, "AB\r\n", 4},     // the CR belongs to its entry
+        {"AB\r\nCD\r\n", 8, 3, "CD\r\n", 8},     // a LF gives the next entry
+        {"AB\r\nCD\r\n", 8, 6, "CD\r\n", 8},
+        {"AB\r\nCD\r\n", 8, 7, "", 8},           // the final LF: nothing after it
+        {"AB\r\nCD\r\n", 8, 8, "CD\r\n", 8},     // the length: the step back starts two before the end
+        {"AB\r\nCD\r\n\x1a", 9, 7, "\x1a", 9},   // a Ctrl-Z tail is an entry of its own
+        {"AB\r\nCD\r\n\x1a", 9, 8, "\x1a", 9},
+        {"AB\r\nCD\r\n\x1a", 9, 9, "\x1a", 9},
+        {"AB\r\nCD\r\n\r\n", 10, 8, "\r\n", 10}, // an empty last line
+        {"AB\r\nCD\r\n\r\n", 10, 9, "", 10},
+        {"AB\r\nCD\r\n\r\n", 10, 10, "\r\n", 10},
+        {"\r\nAB\r\n", 6, 1, "AB\r\n", 6},       // offset 1 on the LF of an empty first line
+        {"\nAB\n", 4, 1, "\n", 1},               // bare LF: the byte at 0 is never looked at
+        {"\nAB\n", 4, 3, "", 4},
+        {"A\nB", 3, 2, "B", 3},                  // a last line without a line end
+        {"A\nB", 3, 3, "B", 3},                  // the step back lands on the LF
+        {"A\0B\r\nC\r\n", 8, 1, "A", 5},         // a NUL ends the entry's text
+        {"", 0, 0, "", 0},
+        {"X", 1, 1, "X", 1},
+    };
+    for (const Case& c : cases) {
+        open(std::string(c.file, c.file_length));
+        std::strcpy(entry, "stale");
+        int64_t position = read_entry_at(file, c.offset, entry);
+        EXPECT_STREQ(entry, c.entry) << "offset " << c.offset << " of file of " << c.file_length;
+        EXPECT_EQ(position, c.position) << "offset " << c.offset << " of file of " << c.file_length;
+    }
+}
+
+TEST_F(ReadEntryTest, should_hold_at_most_1023_bytes_of_an_entry)
+{
+    open(std::string(1022, 'x') + "\n" + std::string(1023, 'y') + "\n" + std::string(1500, 'z') + "\n");
+    EXPECT_EQ(read_entry_at(file, 0, entry), 1023);
+    EXPECT_EQ(std::strlen(entry), 1023u);
+    EXPECT_EQ(entry[1022], '\n') << "1022 bytes in front of the LF: read with it";
+    EXPECT_EQ(read_entry_at(file, 1500, entry), 2046);
+    EXPECT_EQ(entry[1022], 'y') << "1023 in front of it: read without it";
+    EXPECT_EQ(read_entry_at(file, 3000, entry), 2047 + 1023);
+    EXPECT_EQ(std::strlen(entry), 1023u);
+}
+
+TEST_F(ReadEntryTest, should_read_as_the_byte_by_byte_reader_does_for_any_file_and_offset)
+{
+    std::mt19937 random(9);
+    const char alphabet[] = {'\n', '\r', 'a', 'b', '|', '\0', '\x1a'};
+    for (int run = 0; run < 400; run++) {
+        std::string bytes;
+        int size = run < 380 ? random() % 40 : 1000 + random() % 200000;
+        for (int i = 0; i < size; i++)
+            bytes += run < 380 ? alphabet[random() % 7] : (random() % 1500 ? 'a' : '\n');
+        open(bytes);
+        for (int64_t offset = 0; offset <= size; offset += run < 380 ? 1 : 1 + random() % 5000) {
+            Reference expected = reference_read(bytes, offset);
+            int64_t position = read_entry_at(file, offset, entry);
+            ASSERT_EQ(std::string(entry), expected.entry) << "run " << run << " offset " << offset;
+            ASSERT_EQ(position, expected.position) << "run " << run << " offset " << offset;
+        }
+    }
+}
+
+} // namespace

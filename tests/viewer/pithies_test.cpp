@@ -1,0 +1,328 @@
+// The viewer as a user runs it with no terminal: standard input from a
+// pipe, standard output captured, the clock set with libfaketime.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const help_screen =
+    "   \n"
+    "   PITHIES.EXE 2.2  Shows a saying from a file, chosen at random\n"
+    "\n"
+    "   Options:\n"
+    "            /Text   Display saying in text mode, no window\n"
+    "                    Note: requires no keypress to continue\n"
+    "\n"
+    "              /C#   Use colorset #, where # is 1 to 7.\n"
+    "\n"
+    "               /A   Display all pithies sequentially\n"
+    "\n"
+    "       <filespec>   Specify alternate \"pithies\" file\n"
+    "                    Default is PITHIES.DAT in same dir as .EXE file\n"
+    "\n"
+    "          ? or /?   Display this help screen\n";
+
+const char* const prompt = "\n\nPress a key....  Q to quit";
+
+// A Monday.
+const char* const monday = "2024-01-15 10:00:00";
+
+struct ViewerTest : testing::Test {
+    TempDir dir;
+
+    RunResult run(std::vector<std::string> arguments, const std::string& keys = "",
+                  const char* today = monday, Stdin kind = Stdin::bytes)
+    {
+        arguments.insert(arguments.begin(), PITHIES_BINARY);
+        RunOptions options;
+        options.input = keys;
+        options.stdin_kind = kind;
+        if (today != nullptr)
+            options.env = faketime_env(today);
+        RunResult result = run_program(arguments, options);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.err, "") << "nothing goes to standard error";
+        return result;
+    }
+
+    // The walk over a data file in text mode with the given keys.
+    RunResult walk(const std::string& data, const std::string& keys)
+    {
+        return run({"/A", "/T", dir.write("walk.dat", data)}, keys);
+    }
+};
+
+std::string shown(const std::string& day, const std::string& entry_text)
+{
+    return "\n" + day + "'s Thought...\n\n" + entry_text + "\n";
+}
+
+// What the walk writes for one entry and the key that follows it.
+std::string walked(const std::string& entry_text)
+{
+    return shown("Monday", entry_text) + prompt + "\n";
+}
+
+TEST_F(ViewerTest, should_show_the_help_screen_for_a_question_or_a_bad_option)
+{
+    const std::vector<std::string> cases[] = {
+        {"?"}, {"?abc"}, {"/?"}, {"-x"}, {"/"}, {"-"}, {"/C"}, {"/C0"}, {"/C8"}, {"/Cx"}, {"/T", "/Q", "/A"},
+    };
+    for (const auto& arguments : cases) {
+        RunResult r = run(arguments);
+        EXPECT_EQ(r.exit_code, 0) << arguments[0];
+        EXPECT_EQ(r.out, help_screen) << arguments[0];
+    }
+}
+
+TEST_F(ViewerTest, should_check_the_options_then_the_date_then_the_data_file)
+{
+    RunResult help = run({"/Z", dir.at("missing.dat")}, "", "1979-06-01 12:00:00");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out, help_screen);
+
+    RunResult date = run({"/T", dir.at("missing.dat")}, "", "1979-12-31 12:00:00");
+    EXPECT_EQ(date.exit_code, 255);
+    EXPECT_EQ(date.out, "PITHIES ERROR: Unable to determine current day.\n");
+
+    RunResult file = run({"/T", dir.at("missing.dat")});
+    EXPECT_EQ(file.exit_code, 1);
+    EXPECT_EQ(file.out, "Can't find " + dir.at("missing.dat") + ".\n");
+}
+
+TEST_F(ViewerTest, should_refuse_what_is_not_a_readable_file_without_waiting)
+{
+    mkdir(dir.at("folder").c_str(), 0755);
+    mkfifo(dir.at("fifo").c_str(), 0600);
+    dir.write("unreadable.dat", "secret\r\n");
+    chmod(dir.at("unreadable.dat").c_str(), 0);
+    std::vector<std::string> paths = {dir.at("folder"), dir.at("fifo")};
+    if (geteuid() != 0)
+        paths.push_back(dir.at("unreadable.dat"));
+    for (const std::string& path : paths) {
+        RunResult r = run({"/T", path});
+        EXPECT_EQ(r.exit_code, 1) << path;
+        EXPECT_EQ(r.out, "Can't find " + path + ".\n");
+    }
+}
+
+TEST_F(ViewerTest, should_name_the_weekday_of_the_date)
+{
+    struct Case {
+        const char* today;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"1980-01-01 09:00:00", "Tuesday"},  {"2000-02-29 23:59:00", "Tuesday"},
+        {"2024-02-29 00:00:30", "Thursday"}, {"2038-01-19 12:00:00", "Tuesday"},
+        {"2038-01-20 12:00:00", "Wednesday"}, {"2040-06-01 12:00:00", "Friday"},
+        {"2024-01-14 12:00:00", "Sunday"},   {"2024-01-20 12:00:00", "Saturday"},
+    };
+    // Without a line end every offset gives the one entry.
+    std::string data = dir.write("one.dat", "Hello|World");
+    for (const Case& c : cases) {
+        RunResult r = run({"/T", data}, "", c.today);
+        EXPECT_EQ(r.exit_code, 0) << c.today;
+        EXPECT_EQ(r.out, shown(c.day, "Hello\nWorld")) << c.today;
+    }
+}
+
+TEST_F(ViewerTest, should_show_one_entry_and_end_without_a_key)
+{
+    // On the real clock, so that the draws differ from run to run.
+    // Without a final line end no offset gives the empty entry after it.
+    std::string data = dir.write("three.dat", "First\r\nSecond|line\r\nThird");
+    const std::string entries[] = {"First\r\n", "Second\nline\r\n", "Third"};
+    const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    bool seen[3] = {false, false, false};
+    for (int i = 0; i < 20; i++) {
+        RunResult r = run({"-t", data}, "", nullptr, Stdin::closed);
+        ASSERT_EQ(r.exit_code, 0);
+        bool known = false;
+        for (int e = 0; e < 3; e++) {
+            for (const char* day : days) {
+                if (r.out == shown(day, entries[e]))
+                    known = seen[e] = true;
+            }
+        }
+        ASSERT_TRUE(known) << r.out;
+    }
+    EXPECT_TRUE(seen[1] || seen[2]) << "offset 0 is never drawn, but later entries are";
+}
+
+TEST_F(ViewerTest, should_end_a_pick_from_a_file_of_under_two_bytes)
+{
+    RunResult empty = run({"/T", dir.write("empty.dat", "")});
+    EXPECT_EQ(empty.exit_code, 0);
+    EXPECT_EQ(empty.out, shown("Monday", ""));
+    RunResult one = run({"/T", dir.write("one.dat", "X")});
+    EXPECT_EQ(one.exit_code, 0);
+    EXPECT_EQ(one.out, shown("Monday", "X"));
+}
+
+TEST_F(ViewerTest, should_walk_every_entry_with_a_key_for_each)
+{
+    RunResult r = walk("A\r\nBC|D\r\nEF\r\n", "xy ");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, walked("A\r\n") + walked("BC\nD\r\n") + walked("EF\r\n"));
+}
+
+TEST_F(ViewerTest, should_end_the_walk_at_q_or_when_the_keys_run_out)
+{
+    const char* data = "A\r\nBC\r\nDE\r\n";
+    struct Case {
+        const char* keys;
+        int shown;
+    };
+    const Case cases[] = {{"Q", 1}, {"q", 1}, {"xq", 2}, {"", 1}, {"x", 2}};
+    const std::string entries[] = {"A\r\n", "BC\r\n", "DE\r\n"};
+    for (const Case& c : cases) {
+        RunResult r = walk(data, c.keys);
+        std::string expected;
+        for (int i = 0; i < c.shown; i++)
+            expected += walked(entries[i]);
+        EXPECT_EQ(r.exit_code, 0) << "keys " << c.keys;
+        EXPECT_EQ(r.out, expected) << "keys " << c.keys;
+    }
+    // On the real clock: the clock library would take the free descriptor.
+    RunResult closed = run({"/A", "/T", dir.write("closed.dat", data)}, "", nullptr, Stdin::closed);
+    EXPECT_EQ(closed.exit_code, 0);
+    EXPECT_EQ(closed.out.find(prompt), closed.out.rfind(prompt)) << "a closed standard input ends the walk";
+    EXPECT_NE(closed.out.find("A\r\n"), std::string::npos);
+}
+
+TEST_F(ViewerTest, should_take_an_extended_key_as_two_codes)
+{
+    // Page Down is 0 then 81, the code of Q: the next prompt takes the 81.
+    RunResult page_down = walk("A\r\nBC\r\nDE\r\nFG\r\n", "\x1b[6~");
+    EXPECT_EQ(page_down.out, walked("A\r\n") + walked("BC\r\n"));
+    // Up is 0 then 72 (H): two entries move on, the third waits for a key.
+    RunResult up = walk("A\r\nBC\r\nDE\r\nFG\r\n", "\x1b[Aq");
+    EXPECT_EQ(up.out, walked("A\r\n") + walked("BC\r\n") + walked("DE\r\n"));
+    // A lone ESC is the Esc key.
+    RunResult escape = walk("A\r\nBC\r\nDE\r\n", "\x1b");
+    EXPECT_EQ(escape.out, walked("A\r\n") + walked("BC\r\n"));
+}
+
+TEST_F(ViewerTest, should_stop_the_walk_with_three_bytes_or_fewer_left)
+{
+    struct Case {
+        std::string data;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"A\r\nB\r\n", {"A\r\n"}},
+        {"A\r\nBC\r\n", {"A\r\n", "BC\r\n"}},
+        {"A\r\nB\r\n\x1a", {"A\r\n", "B\r\n"}},
+        {"A\r\nBCD", {"A\r\n"}},                    // a last line of three bytes is never shown
+        {"A\r\nBCDE", {"A\r\n", "BCDE"}},
+        {"A\r\nBC\r\n\r\n", {"A\r\n", "BC\r\n"}},
+        {"", {""}},                                   // an empty file shows one empty entry
+        {"A\n\nBC\n", {"A\n", "BC\n"}},               // a bare LF empty line is passed over
+        {"A\r\n\r\nBC\r\n", {"A\r\n", "\r\n", "BC\r\n"}},
+    };
+    for (const Case& c : cases) {
+        RunResult r = walk(c.data, std::string(10, 'x'));
+        std::string expected;
+        for (const std::string& e : c.entries)
+            expected += walked(e);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, expected) << "data of " << c.data.size() << " bytes";
+    }
+}
+
+TEST_F(ViewerTest, should_walk_past_a_long_line_and_a_lone_lf_at_the_start)
+{
+    std::string long_line(1500, 'x');
+    RunResult r = walk("A\r\n" + long_line + "\r\nBC\r\n", std::string(10, 'k'));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, walked("A\r\n") + walked(long_line.substr(0, 1023)) + walked("BC\r\n"));
+
+    RunResult lone = walk("\nAB\r\nCD\r\n", std::string(10, 'k'));
+    EXPECT_EQ(lone.exit_code, 0);
+    EXPECT_EQ(lone.out, walked("\n") + walked("AB\r\n") + walked("CD\r\n"));
+
+    RunResult last = walk("A\r\n" + long_line, std::string(10, 'k'));
+    EXPECT_EQ(last.out, walked("A\r\n") + walked(long_line.substr(0, 1023)));
+}
+
+TEST_F(ViewerTest, should_find_its_data_file_beside_itself_ignoring_case)
+{
+    std::string program = read_file(PITHIES_BINARY);
+    struct Case {
+        const char* name;
+        const char* data_name;
+    };
+    const Case cases[] = {
+        {"pithies", "PITHIES.DAT"},
+        {"other.exe", "other.dat"},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        here.write(c.name, program);
+        chmod(here.at(c.name).c_str(), 0755);
+        here.write(c.data_name, "Beside me\r\n");
+        RunOptions options;
+        options.env = faketime_env(monday);
+        RunResult r = run_program({here.at(c.name), "/T"}, options);
+        EXPECT_EQ(r.exit_code, 0) << c.name;
+        EXPECT_EQ(r.out, shown("Monday", "Beside me\r\n")) << c.name;
+    }
+    TempDir alone;
+    alone.write("pithies", program);
+    chmod(alone.at("pithies").c_str(), 0755);
+    RunResult missing = run_program({alone.at("pithies"), "/T"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.out, "Can't find " + alone.at("pithies") + ".dat.\n");
+}
+
+TEST_F(ViewerTest, should_ignore_everything_after_an_empty_argument)
+{
+    std::string data = dir.write("one.dat", "Only");
+    RunResult r = run({"/T", data, "", "/Z", "?"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, shown("Monday", "Only"));
+}
+
+TEST_F(ViewerTest, should_read_files_of_more_than_4_gib)
+{
+    // A sparse file with a line every 256 MiB; the rest is NUL bytes,
+    // which end an entry's text.
+    std::string path = dir.at("huge.dat");
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    const long long step = 256LL << 20;
+    const long long size = (4LL << 30) + step / 2;
+    for (long long at = 0; at < size; at += step) {
+        std::string line = "\nline at " + std::to_string(at >> 20) + " MiB\r\n";
+        ASSERT_EQ(pwrite(fd, line.data(), line.size(), at), static_cast<ssize_t>(line.size()));
+    }
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+
+    for (int i = 0; i < 3; i++) {
+        RunResult pick = run({"/T", path});
+        EXPECT_EQ(pick.exit_code, 0);
+        EXPECT_EQ(pick.out.substr(0, 21), "\nMonday's Thought...\n");
+    }
+    // The walk shows each line and each run of NULs once, the last ones
+    // past 4 GiB.
+    RunResult all = run({"/A", "/T", path}, std::string(100, 'k'));
+    EXPECT_EQ(all.exit_code, 0);
+    EXPECT_NE(all.out.find("line at 4096 MiB\r\n"), std::string::npos);
+    size_t prompts = 0;
+    for (size_t at = all.out.find(prompt); at != std::string::npos; at = all.out.find(prompt, at + 1))
+        prompts++;
+    EXPECT_EQ(prompts, 1u + 2u * 17u) << "the empty first line, then a line and a run of NULs per step";
+}
+
+} // namespace

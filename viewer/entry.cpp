@@ -1,0 +1,66 @@
+#include "viewer/entry.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace {
+
+int scaled_draw(RandomGenerator* generator)
+{
+    return random_next(generator) * 32767 / 32768;
+}
+
+// Where the entry holding offset starts.
+int64_t entry_start(BinaryFile* file, int64_t offset)
+{
+    int64_t pos = offset;
+    // Where a one-byte read finds no byte the step goes back two.
+    while (pos > 0 && binary_file_byte_at(file, pos) < 0)
+        pos -= 2;
+    if (pos <= 0)
+        return 0;
+    int64_t lf = binary_file_find_last(file, '\n', 1, pos);
+    return lf < 0 ? 0 : lf + 1;
+}
+
+} // namespace
+
+int64_t entry_offset_for_clock(int hundredths, int64_t seconds, int64_t length)
+{
+    uint32_t product = static_cast<uint32_t>(seconds) * static_cast<uint32_t>(hundredths);
+    RandomGenerator generator;
+    random_seed(&generator, static_cast<uint16_t>(product & 0xFFFF));
+    int r1 = scaled_draw(&generator);
+    int r2 = scaled_draw(&generator);
+    double angle = static_cast<double>(length) * (static_cast<double>(r1) * r2);
+    double s = std::sin(angle);
+    if (s < 0)
+        s += 1;
+    double offset = static_cast<double>(length) * s;
+    if (!(offset > 0))
+        return 0;
+    if (offset >= static_cast<double>(length))
+        return length;
+    return static_cast<int64_t>(offset);
+}
+
+int64_t random_entry_offset(int64_t length)
+{
+    int hundredths = clock_hundredths();
+    int64_t seconds = clock_seconds();
+    return entry_offset_for_clock(hundredths, seconds, length);
+}
+
+int64_t read_line_at(BinaryFile* file, int64_t start, char* entry)
+{
+    entry[0] = '\0';
+    int count = binary_file_read_line(file, start, reinterpret_cast<unsigned char*>(entry), entry_buffer_size);
+    return start + count;
+}
+
+int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry)
+{
+    return read_line_at(file, offset > 0 ? entry_start(file, offset) : 0, entry);
+}

@@ -1,0 +1,75 @@
+#include "viewer/options.h"
+
+#include <cstring>
+
+namespace {
+
+char upper_ascii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_option(const char* argument)
+{
+    if (argument[0] == '-')
+        return true;
+    // An absolute path also starts with /: it has a second / in it.
+    return argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr;
+}
+
+} // namespace
+
+bool scan_options(int argc, char* const* argv, ViewerOptions* options)
+{
+    for (int i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+        if (argument[0] == '\0')
+            break;
+        if (is_option(argument)) {
+            switch (upper_ascii(argument[1])) {
+            case 'A':
+                options->all_mode = true;
+                break;
+            case 'T':
+                options->text_mode = true;
+                break;
+            case 'C': {
+                if (argument[2] == '\0')
+                    return false;
+                int index = argument[2] - '1';
+                if (index < 0 || index > 6)
+                    return false;
+                options->colorset_index = static_cast<int16_t>(index);
+                break;
+            }
+            default:
+                return false;
+            }
+        } else if (argument[0] == '?') {
+            return false;
+        } else {
+            options->data_path = argument;
+        }
+    }
+    return true;
+}
+
+void default_data_path(const char* own_path, char* out, size_t size)
+{
+    if (size == 0)
+        return;
+    size_t length = std::strlen(own_path);
+    const char* slash = std::strrchr(own_path, '/');
+    const char* name = slash ? slash + 1 : own_path;
+    const char* dot = std::strrchr(name, '.');
+    bool three_after_dot = dot != nullptr && std::strlen(dot + 1) == 3;
+    size_t keep = three_after_dot ? length - 3 : length;
+    const char* tail = three_after_dot ? "DAT" : ".dat";
+    size_t tail_length = std::strlen(tail);
+    if (keep + tail_length >= size) {
+        out[0] = '\0';
+        return;
+    }
+    std::memcpy(out, own_path, keep);
+    std::memcpy(out + keep, tail, tail_length + 1);
+}
