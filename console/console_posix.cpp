@@ -15,7 +15,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,11 +93,11 @@ bool in_foreground(int fd)
     return tcgetpgrp(fd) == getpgrp();
 }
 
-bool same_terminal(int a, int b)
+// A terminal answers tcgetsid only to a process it is the controlling
+// terminal of, and a process has one at most.
+bool is_controlling_terminal(int fd)
 {
-    struct stat sa;
-    struct stat sb;
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && sa.st_rdev == sb.st_rdev;
+    return tcgetsid(fd) != -1;
 }
 
 bool locale_is_utf8()
@@ -298,7 +297,7 @@ void start()
     ScreenSize size = screen_size();
     bool tty_usable = console.tty_fd >= 0 && in_foreground(console.tty_fd);
     bool stdin_tty = isatty(STDIN_FILENO) && in_foreground(STDIN_FILENO);
-    console.stdin_is_console = tty_usable && stdin_tty && same_terminal(STDIN_FILENO, console.tty_fd);
+    console.stdin_is_console = tty_usable && stdin_tty && is_controlling_terminal(STDIN_FILENO);
     console.paint_fd = tty_usable ? console.tty_fd : -1;
     render_start(&console.render, locale_is_utf8());
 

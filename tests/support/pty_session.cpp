@@ -35,8 +35,14 @@ void send_event(int fd, JobState kind, int value)
 
 // The session leader: starts the program as its own foreground process
 // group and reports each change of its state, like a shell.
-[[noreturn]] void lead(char** argv, char** envp, const std::string& directory, int report)
+[[noreturn]] void lead(char** argv, char** envp, const std::string& directory, int report, int go)
 {
+    // Wait until the test has read the terminal's first mode and typed
+    // what it wants typed ahead.
+    char byte;
+    while (read(go, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(go);
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
@@ -94,7 +100,8 @@ PtySession::~PtySession()
         close(events);
 }
 
-bool PtySession::start(const std::vector<std::string>& argv, const std::string& prelude)
+bool PtySession::start(const std::vector<std::string>& argv, const std::string& prelude,
+                       const std::string& typed_ahead)
 {
     emulator->feed(prelude);
     std::vector<std::string> env_strings = environment_with(options.env);
@@ -109,7 +116,8 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
     argp.push_back(nullptr);
 
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    int go[2];
+    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0)
         return false;
     winsize size = {};
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -119,12 +127,19 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
         return false;
     if (leader == 0) {
         close(report[0]);
-        lead(argp.data(), envp.data(), options.directory, report[1]);
+        close(go[1]);
+        lead(argp.data(), envp.data(), options.directory, report[1], go[0]);
     }
     close(report[1]);
+    close(go[0]);
     events = report[0];
     fcntl(master, F_SETFL, O_NONBLOCK);
     fcntl(events, F_SETFL, O_NONBLOCK);
+    first_mode = mode();
+    type(typed_ahead);
+    if (write(go[1], "g", 1) != 1)
+        return false;
+    close(go[1]);
     long long deadline = now_ms() + 10000;
     while (job < 0 && now_ms() < deadline) {
         pollfd p = {events, POLLIN, 0};

@@ -29,8 +29,10 @@ struct PtySession {
     PtySession& operator=(const PtySession&) = delete;
 
     // Starts argv; the emulator first takes prelude (to place its cursor,
-    // say). False when the program could not be started.
-    bool start(const std::vector<std::string>& argv, const std::string& prelude = "");
+    // say), and typed_ahead is typed before the program starts. False
+    // when the program could not be started.
+    bool start(const std::vector<std::string>& argv, const std::string& prelude = "",
+               const std::string& typed_ahead = "");
 
     // Types bytes at the terminal.
     void type(const std::string& bytes);
@@ -49,6 +51,7 @@ struct PtySession {
     void signal(int signal_number);
 
     PtyOptions options;
+    termios first_mode = {};   // the terminal's mode before the program ran
     std::unique_ptr<Emulator> emulator;
     int master = -1;
     int events = -1;       // the session leader's reports
