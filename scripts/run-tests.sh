@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 run_suite() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -DPITHIES_WERROR=ON "$@"
+    cmake -S . -B "$dir" -DPITHIES_TESTS=ON -DPITHIES_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
