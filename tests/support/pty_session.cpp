@@ -105,15 +105,9 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
 {
     emulator->feed(prelude);
     std::vector<std::string> env_strings = environment_with(options.env);
-    std::vector<char*> envp;
-    for (std::string& e : env_strings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointers_to(env_strings);
     std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (std::string& a : args)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
+    std::vector<char*> argp = pointers_to(args);
 
     int report[2];
     int go[2];

@@ -39,6 +39,15 @@ std::vector<std::string> environment_with(const std::vector<std::string>& given)
     return env;
 }
 
+std::vector<char*> pointers_to(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options)
 {
     RunResult result;
@@ -47,15 +56,9 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
         return result;
 
     std::vector<std::string> env_strings = environment_with(options.env);
-    std::vector<char*> envp;
-    for (std::string& e : env_strings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointers_to(env_strings);
     std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (std::string& a : args)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
+    std::vector<char*> argp = pointers_to(args);
 
     pid_t pid = fork();
     if (pid == 0) {

@@ -30,6 +30,9 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
 // of any inherited ones of the same name.
 std::vector<std::string> environment_with(const std::vector<std::string>& given);
 
+// Pointers to the strings and a null one after them, as execve takes.
+std::vector<char*> pointers_to(std::vector<std::string>& strings);
+
 // Environment entries that preload libfaketime with the clock starting
 // at the given local time ("2024-02-29 10:00:00") and running on.
 std::vector<std::string> faketime_env(const std::string& start);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -152,6 +153,19 @@ TEST_F(ReadEntryTest, should_hold_at_most_1023_bytes_of_an_entry)
     EXPECT_EQ(entry[1022], 'y') << "1023 in front of it: read without it";
     EXPECT_EQ(read_entry_at(file, 3000, entry), 2047 + 1023);
     EXPECT_EQ(std::strlen(entry), 1023u);
+}
+
+TEST_F(ReadEntryTest, should_stay_within_a_file_that_shrinks_after_it_was_opened)
+{
+    std::string path = dir.write("data", "AB\r\nCD\r\nEF\r\nGH\r\n");
+    ASSERT_TRUE(binary_file_open(file, path.c_str()));
+    ASSERT_EQ(truncate(path.c_str(), 5), 0);
+    for (int64_t offset = 0; offset <= 16; offset++) {
+        int64_t position = read_entry_at(file, offset, entry);
+        EXPECT_LE(position, 5) << "offset " << offset;
+        EXPECT_TRUE(std::string(entry) == "AB\r\n" || std::string(entry) == "C" || std::string(entry).empty())
+            << "offset " << offset << ": " << entry;
+    }
 }
 
 TEST_F(ReadEntryTest, should_read_as_the_byte_by_byte_reader_does_for_any_file_and_offset)

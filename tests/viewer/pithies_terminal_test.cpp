@@ -5,6 +5,7 @@
 #include <csignal>
 #include <string>
 #include <termios.h>
+#include <unistd.h>
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
@@ -151,6 +152,21 @@ TEST_F(TerminalTest, should_read_keys_from_a_pipe_while_the_terminal_is_the_scre
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_EQ(prompts(s), 4u) << "x moves on, Up is two codes (0 and H), then q ends it";
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(TerminalTest, should_end_the_walk_when_the_file_shrinks_under_it)
+{
+    // A first line longer than what the reader holds of the file, so
+    // that the next read must go back to the file.
+    std::string path = dir.write("long.dat", std::string(200000, 'x') + "\r\nnext\r\n");
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", path}));
+    ASSERT_TRUE(s.wait_for_text(prompt));
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(prompts(s), 1u) << "nothing is left to show";
 }
 
 TEST_F(TerminalTest, should_end_at_once_with_the_help_screen_or_a_message)
