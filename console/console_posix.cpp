@@ -299,7 +299,8 @@ void start()
     bool stdin_tty = isatty(STDIN_FILENO) && in_foreground(STDIN_FILENO);
     console.stdin_is_console = tty_usable && stdin_tty && is_controlling_terminal(STDIN_FILENO);
     console.paint_fd = tty_usable ? console.tty_fd : -1;
-    render_start(&console.render, locale_is_utf8());
+    // The locale matters only for what is painted.
+    render_start(&console.render, tty_usable && locale_is_utf8());
 
     if (tty_usable && tcgetattr(console.tty_fd, &console.modes[0].mode) == 0) {
         console.modes[0].fd = console.tty_fd;
