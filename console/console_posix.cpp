@@ -146,7 +146,15 @@ extern "C" void on_ending_signal(int signal_number)
     _exit(128 + signal_number);
 }
 
-struct sigaction stop_action;
+// A handler that runs with every other signal held off.
+struct sigaction handler_action(void (*handler)(int), int flags)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigfillset(&action.sa_mask);
+    return action;
+}
 
 // Ctrl-Z: the terminal goes back to its own mode while the program is
 // stopped, and returns to the key mode when it goes on.
@@ -164,7 +172,8 @@ extern "C" void on_stop_signal(int)
     sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
     raise(SIGTSTP);
     // Running again.
-    sigaction(SIGTSTP, &stop_action, nullptr);
+    struct sigaction again = handler_action(on_stop_signal, SA_RESTART);
+    sigaction(SIGTSTP, &again, nullptr);
     set_key_mode_everywhere();
     errno = saved_errno;
 }
@@ -177,18 +186,12 @@ extern "C" void on_continue_signal(int)
 }
 
 // Catches a signal unless it was ignored when the program started.
-bool catch_signal(int signal_number, void (*handler)(int), int flags, struct sigaction* old)
+void catch_signal(int signal_number, void (*handler)(int), int flags, struct sigaction* old)
 {
     if (sigaction(signal_number, nullptr, old) != 0 || old->sa_handler == SIG_IGN)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigfillset(&action.sa_mask);
+        return;
+    struct sigaction action = handler_action(handler, flags);
     sigaction(signal_number, &action, nullptr);
-    if (signal_number == SIGTSTP)
-        stop_action = action;
-    return true;
 }
 
 void install_handlers()
