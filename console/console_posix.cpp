@@ -402,11 +402,6 @@ void take_input(int count)
     std::memmove(console.input, console.input + count, static_cast<size_t>(console.input_count));
 }
 
-void write_bytes(const char* bytes, size_t count)
-{
-    model_write(&model, reinterpret_cast<const unsigned char*>(bytes), count);
-}
-
 } // namespace
 
 ScreenSize screen_size()
@@ -479,44 +474,7 @@ void console_write(const char* format, ...)
     start();
     va_list args;
     va_start(args, format);
-    const char* p = format;
-    while (*p != '\0') {
-        const char* literal = p;
-        while (*p != '\0' && *p != '%')
-            p++;
-        write_bytes(literal, static_cast<size_t>(p - literal));
-        if (*p == '\0')
-            break;
-        char conversion = p[1];
-        p += conversion == '\0' ? 1 : 2;
-        switch (conversion) {
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            if (text == nullptr)
-                text = "(null)";
-            write_bytes(text, std::strlen(text));
-            break;
-        }
-        case 'c': {
-            char byte = static_cast<char>(va_arg(args, int));
-            write_bytes(&byte, 1);
-            break;
-        }
-        case 'd': {
-            char number[16];
-            int length = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            write_bytes(number, static_cast<size_t>(length));
-            break;
-        }
-        case '%':
-            write_bytes("%", 1);
-            break;
-        default:
-            // Not a conversion this console knows: shown as it stands.
-            write_bytes(p - 2, conversion == '\0' ? 1 : 2);
-            break;
-        }
-    }
+    model_write_formatted(&model, format, args);
     va_end(args);
 }
 

@@ -4,6 +4,7 @@
 // with it afterwards (render.h). Nothing here does any I/O.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 constexpr int model_max_dimension = 255;
@@ -61,6 +62,11 @@ int model_where_y(const ConsoleModel* m);
 // down, and a cursor below the window scrolls the window up one row.
 // Nothing outside the window changes.
 void model_write(ConsoleModel* m, const unsigned char* bytes, size_t count);
+
+// Formats as printf does, for %s, %c, %d and %%, and writes the result
+// as model_write does; %c of 0 writes the byte 0. Any other conversion
+// is written as it stands.
+void model_write_formatted(ConsoleModel* m, const char* format, va_list args);
 
 // Marks every cell clean, as when the terminal shows them all.
 void model_mark_clean(ConsoleModel* m);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <memory>
 #include <random>
 #include <string>
@@ -170,6 +171,25 @@ TEST_F(ModelTest, should_clear_only_the_window_and_home_the_cursor)
     EXPECT_EQ(m->cells[1][2].attr, 0x47);
     EXPECT_EQ(m->x, 3);
     EXPECT_EQ(m->y, 2);
+}
+
+void write_formatted(ConsoleModel* m, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    model_write_formatted(m, format, args);
+    va_end(args);
+}
+
+TEST_F(ModelTest, should_format_text_and_characters_the_way_printf_does)
+{
+    write_formatted(m, "%s's %c%c|%d%%", "Monday", 'T', 0, 42);
+    EXPECT_EQ(text(1, 1, 10), "Monday's T");
+    EXPECT_EQ(m->cells[0][10].ch, 0) << "%c of 0 writes the byte 0";
+    EXPECT_EQ(text(12, 1, 4), "|42%");
+    model_goto_xy(m, 1, 2);
+    write_formatted(m, "%q and %");
+    EXPECT_EQ(text(1, 2, 8), "%q and %") << "what is not a conversion stands as it is";
 }
 
 TEST_F(ModelTest, should_never_change_a_cell_outside_the_window_whatever_is_written)
