@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/ascii.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -10,15 +12,12 @@
 
 namespace {
 
-unsigned char upper_ascii(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 bool same_ignoring_case(const char* name, const char* part, size_t part_length)
 {
     for (size_t i = 0; i < part_length; i++) {
-        if (name[i] == '\0' || upper_ascii(name[i]) != upper_ascii(part[i]))
+        int a = static_cast<unsigned char>(name[i]);
+        int b = static_cast<unsigned char>(part[i]);
+        if (a == '\0' || ascii_upper(a) != ascii_upper(b))
             return false;
     }
     return name[part_length] == '\0';

@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/ascii.h"
 
-char upper_ascii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+namespace {
 
 bool is_option(const char* argument)
 {
@@ -26,7 +23,7 @@ bool scan_options(int argc, char* const* argv, ViewerOptions* options)
         if (argument[0] == '\0')
             break;
         if (is_option(argument)) {
-            switch (upper_ascii(argument[1])) {
+            switch (ascii_upper(static_cast<unsigned char>(argument[1]))) {
             case 'A':
                 options->all_mode = true;
                 break;

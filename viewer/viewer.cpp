@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "viewer/calendar.h"
@@ -27,11 +28,6 @@ struct SavedCursor {
 };
 SavedCursor saved_cursor;
 
-char upper_ascii(int c)
-{
-    return static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-}
-
 // Shows the entry buffer as plain text; in the walk, then asks for a
 // key, and Q (or the end of the keys) ends the program.
 void show_entry(const char* day_name, bool walking)
@@ -43,7 +39,7 @@ void show_entry(const char* day_name, bool walking)
     std::fflush(stdout);
     int key = read_key();
     std::printf("\n");
-    if (key == key_end_of_input || upper_ascii(key) == 'Q')
+    if (key == key_end_of_input || ascii_upper(key) == 'Q')
         std::exit(0);
 }
 
