@@ -1,0 +1,226 @@
+#include "platform/text_file.h"
+
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char ctrl_z = 0x1A;
+
+// Takes the result of an open made with O_NONBLOCK (so that a FIFO never
+// makes it wait); with regular_only, keeps the descriptor only when it
+// is a regular file.
+TextOpenResult keep_opened(int fd, bool regular_only, int* fd_out)
+{
+    if (fd < 0 && errno == ENXIO)
+        return text_open_not_regular;   // a FIFO for writing with no reader
+    if (fd < 0)
+        return text_open_failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return text_open_failed;
+    }
+    if (regular_only && !S_ISREG(st.st_mode)) {
+        close(fd);
+        return text_open_not_regular;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *fd_out = fd;
+    return text_open_ok;
+}
+
+// Reads the next block into the buffer. Returns false at the end of the
+// data (the file's end, a Ctrl-Z before) or on a read error.
+bool fill(TextReader* reader)
+{
+    if (reader->ended || reader->failed)
+        return false;
+    reader->buffer_position += reader->end;
+    reader->start = 0;
+    reader->end = 0;
+    ssize_t got;
+    do
+        got = read(reader->fd, reader->buffer, sizeof reader->buffer);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        reader->failed = true;
+        return false;
+    }
+    if (got == 0) {
+        reader->ended = true;
+        return false;
+    }
+    reader->end = static_cast<int>(got);
+    const void* z = std::memchr(reader->buffer, ctrl_z, static_cast<size_t>(got));
+    if (z != nullptr) {
+        reader->end = static_cast<int>(static_cast<const unsigned char*>(z) - reader->buffer);
+        reader->ended = true;
+    }
+    return reader->end > 0;
+}
+
+bool write_all(TextWriter* writer, const unsigned char* bytes, int length)
+{
+    while (length > 0) {
+        ssize_t done = write(writer->fd, bytes, static_cast<size_t>(length));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            writer->failed = true;
+            writer->error = done < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes += done;
+        length -= static_cast<int>(done);
+    }
+    return true;
+}
+
+void flush(TextWriter* writer)
+{
+    if (!writer->failed && writer->used > 0)
+        write_all(writer, writer->buffer, writer->used);
+    writer->used = 0;
+}
+
+} // namespace
+
+TextOpenResult text_reader_open(TextReader* reader, const char* path)
+{
+    reader->fd = -1;
+    reader->buffer_position = 0;
+    reader->start = 0;
+    reader->end = 0;
+    reader->ended = false;
+    reader->failed = false;
+    return keep_opened(open_ignoring_case(path, O_RDONLY | O_NONBLOCK), true, &reader->fd);
+}
+
+void text_reader_close(TextReader* reader)
+{
+    if (reader->fd >= 0)
+        close(reader->fd);
+    reader->fd = -1;
+}
+
+int text_reader_read_line(TextReader* reader, char* out, int size)
+{
+    if (size < 1)
+        return 0;
+    int used = 0;
+    while (used < size - 1) {
+        if (reader->start == reader->end && !fill(reader))
+            break;
+        const unsigned char* p = reader->buffer + reader->start;
+        int available = reader->end - reader->start;
+        int room = size - 1 - used;
+        const void* lf = std::memchr(p, '\n', static_cast<size_t>(available));
+        int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : available;
+        if (segment <= room && std::memchr(p, '\r', static_cast<size_t>(segment)) == nullptr) {
+            std::memcpy(out + used, p, static_cast<size_t>(segment));
+            used += segment;
+            reader->start += segment;
+            if (lf != nullptr)
+                break;
+            continue;
+        }
+        // A CR to leave out, or more than the room left: byte by byte.
+        bool line_ended = false;
+        int i = 0;
+        while (i < segment && used < size - 1) {
+            unsigned char c = p[i++];
+            if (c == '\r')
+                continue;
+            out[used++] = static_cast<char>(c);
+            if (c == '\n') {
+                line_ended = true;
+                break;
+            }
+        }
+        reader->start += i;
+        if (line_ended)
+            break;
+    }
+    out[used] = '\0';
+    return used;
+}
+
+int64_t text_reader_position(const TextReader* reader)
+{
+    return reader->buffer_position + reader->start;
+}
+
+bool text_reader_seek(TextReader* reader, int64_t position)
+{
+    if (lseek(reader->fd, position, SEEK_SET) < 0)
+        return false;
+    reader->buffer_position = position;
+    reader->start = 0;
+    reader->end = 0;
+    reader->ended = false;
+    reader->failed = false;
+    return true;
+}
+
+TextOpenResult text_writer_open(TextWriter* writer, const char* path)
+{
+    writer->fd = -1;
+    writer->used = 0;
+    writer->failed = false;
+    writer->error = 0;
+    int fd = open_ignoring_case(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT)
+        fd = open(path, O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    return keep_opened(fd, false, &writer->fd);
+}
+
+void text_writer_write(TextWriter* writer, const char* bytes, int length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    while (length > 0 && !writer->failed) {
+        const void* lf = std::memchr(p, '\n', static_cast<size_t>(length));
+        int plain = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) : length;
+        while (plain > 0 && !writer->failed) {
+            int room = text_buffer_size - writer->used;
+            if (room == 0) {
+                flush(writer);
+                continue;
+            }
+            int take = plain < room ? plain : room;
+            std::memcpy(writer->buffer + writer->used, p, static_cast<size_t>(take));
+            writer->used += take;
+            p += take;
+            length -= take;
+            plain -= take;
+        }
+        if (lf == nullptr || writer->failed)
+            break;
+        if (text_buffer_size - writer->used < 2)
+            flush(writer);
+        writer->buffer[writer->used++] = '\r';
+        writer->buffer[writer->used++] = '\n';
+        p++;
+        length--;
+    }
+}
+
+bool text_writer_close(TextWriter* writer)
+{
+    if (writer->fd < 0)
+        return !writer->failed;
+    flush(writer);
+    if (close(writer->fd) != 0 && !writer->failed) {
+        writer->failed = true;
+        writer->error = errno;
+    }
+    writer->fd = -1;
+    return !writer->failed;
+}

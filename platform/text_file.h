@@ -1,0 +1,64 @@
+// Files read and written in text mode: on reading every CR is dropped and
+// the first Ctrl-Z ends the data; on writing every LF becomes CR LF.
+#pragma once
+
+#include <cstdint>
+
+// Bytes each text file holds in memory at a time.
+constexpr int text_buffer_size = 64 * 1024;
+
+// Why a text file could not be opened.
+enum TextOpenResult {
+    text_open_ok,
+    text_open_failed,       // nothing there, no permission, ...; errno tells
+    text_open_not_regular,  // a directory, a FIFO, a device
+};
+
+// A regular file open for reading in text mode.
+struct TextReader {
+    int fd;                  // -1 when not open
+    int64_t buffer_position; // file position of buffer[0]
+    int start;               // the next unread byte of the buffer
+    int end;                 // bytes of the buffer that hold data
+    bool ended;              // the end of the file or a Ctrl-Z was met
+    bool failed;             // a read error was met
+    unsigned char buffer[text_buffer_size];
+};
+
+// Opens path (letter case ignored where it names nothing as given) for
+// reading in text mode. Only regular files are taken, so the open never
+// waits on a FIFO and the data always has an end.
+TextOpenResult text_reader_open(TextReader* reader, const char* path);
+void text_reader_close(TextReader* reader);
+
+// Reads the next line: the bytes up to and including the first LF, CRs
+// left out, at most size - 1 of them, ended with a NUL. Returns how many
+// bytes were stored; 0 at the end of the data and after a read error.
+int text_reader_read_line(TextReader* reader, char* out, int size);
+
+// The file position of the next byte a read would look at, and a way
+// back to such a position (for a second pass over a long line).
+int64_t text_reader_position(const TextReader* reader);
+bool text_reader_seek(TextReader* reader, int64_t position);
+
+// A file open for writing in text mode.
+struct TextWriter {
+    int fd;        // -1 when not open
+    int used;      // bytes waiting in the buffer
+    bool failed;   // a write failed; errno of that write is in error
+    int error;
+    unsigned char buffer[text_buffer_size];
+};
+
+// Opens path for writing: an existing file that matches the name ignoring
+// letter case is emptied and reused, otherwise the file is created under
+// the name as given.
+TextOpenResult text_writer_open(TextWriter* writer, const char* path);
+
+// Writes length bytes, each LF as CR LF. Errors are kept, not returned:
+// after the first failure nothing more is written.
+void text_writer_write(TextWriter* writer, const char* bytes, int length);
+
+// Writes out what is buffered, then closes the file. Returns false when
+// any write or the close failed.
+bool text_writer_close(TextWriter* writer);

@@ -1,0 +1,184 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// Every line a reader gives with a buffer of size bytes.
+std::vector<std::string> read_lines(const std::string& path, int size)
+{
+    auto reader = std::make_unique<TextReader>();
+    EXPECT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+    std::vector<std::string> lines;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    int n;
+    while ((n = text_reader_read_line(reader.get(), buffer.data(), size)) > 0) {
+        EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
+        lines.emplace_back(buffer.data(), static_cast<size_t>(n));
+    }
+    text_reader_close(reader.get());
+    return lines;
+}
+
+TEST(TextReader, should_drop_every_cr_and_end_the_data_at_the_first_ctrl_z)
+{
+    struct Case {
+        std::string bytes;
+        int size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", 16, {}},
+        {"one\r\ntwo\nthree", 16, {"one\n", "two\n", "three"}},
+        {"a\rb\r\r\nc\r", 16, {"ab\n", "c"}},
+        {"\r\n\n", 16, {"\n", "\n"}},
+        {"kept\n\x1Alost\n", 16, {"kept\n"}},
+        {"cut\x1A", 16, {"cut"}},
+        {"\x1A\n", 16, {}},
+        {"abcdefgh\n", 4, {"abc", "def", "gh\n"}},   // size - 1 bytes a read
+        {"ab\r\r\r\ncd", 3, {"ab", "\n", "cd"}},     // CRs never count
+        {std::string("a\0b\n", 4), 16, {std::string("a\0b\n", 4)}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string path = dir.write("lines.txt", c.bytes);
+        EXPECT_EQ(read_lines(path, c.size), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+// Reads across many buffer refills with random CR placement and line
+// lengths, against a plain model of the same rules.
+TEST(TextReader, should_match_a_byte_by_byte_model_across_buffer_ends)
+{
+    std::mt19937 random(7);
+    TempDir dir;
+    for (int round = 0; round < 20; round++) {
+        std::string bytes;
+        size_t length = 100000 + random() % 150000;
+        while (bytes.size() < length) {
+            unsigned r = random() % 100;
+            bytes += r < 5 ? '\r' : r < 8 ? '\n' : r < 9 ? '|' : static_cast<char>('a' + r % 26);
+        }
+        if (round % 4 == 0)
+            bytes[length - 1000] = 0x1A;
+        int size = round % 2 ? 1024 : 4096;
+        std::vector<std::string> expected;
+        std::string line;
+        for (char c : bytes) {
+            if (c == 0x1A)
+                break;
+            if (c == '\r')
+                continue;
+            line += c;
+            if (c == '\n' || static_cast<int>(line.size()) == size - 1) {
+                expected.push_back(line);
+                line.clear();
+            }
+        }
+        if (!line.empty())
+            expected.push_back(line);
+        std::string path = dir.write("random.txt", bytes);
+        ASSERT_EQ(read_lines(path, size), expected) << "round " << round;
+    }
+}
+
+TEST(TextReader, should_go_back_to_a_position_it_gave)
+{
+    TempDir dir;
+    std::string path = dir.write("seek.txt", "first\r\nsecond\r\n\x1A");
+    auto reader = std::make_unique<TextReader>();
+    ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+    char line[16];
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 6);
+    int64_t second = text_reader_position(reader.get());
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 7);
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 0);
+    ASSERT_TRUE(text_reader_seek(reader.get(), second));
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 7);
+    EXPECT_STREQ(line, "second\n");
+    text_reader_close(reader.get());
+}
+
+TEST(TextReader, should_take_only_regular_files)
+{
+    TempDir dir;
+    mkdir(dir.at("folder").c_str(), 0755);
+    mkfifo(dir.at("fifo").c_str(), 0644);
+    dir.write("UPPER.DAT", "x");
+    auto reader = std::make_unique<TextReader>();
+    EXPECT_EQ(text_reader_open(reader.get(), dir.at("folder").c_str()), text_open_not_regular);
+    EXPECT_EQ(text_reader_open(reader.get(), dir.at("fifo").c_str()), text_open_not_regular);
+    EXPECT_EQ(text_reader_open(reader.get(), dir.at("missing").c_str()), text_open_failed);
+    EXPECT_EQ(text_reader_open(reader.get(), dir.at("upper.dat").c_str()), text_open_ok);
+    text_reader_close(reader.get());
+}
+
+// /proc/self/mem is a regular file whose first page can never be read.
+TEST(TextReader, should_end_the_data_and_say_so_at_a_read_error)
+{
+    auto reader = std::make_unique<TextReader>();
+    ASSERT_EQ(text_reader_open(reader.get(), "/proc/self/mem"), text_open_ok);
+    char line[16];
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 0);
+    EXPECT_TRUE(reader->failed);
+    text_reader_close(reader.get());
+}
+
+TEST(TextWriter, should_write_each_lf_as_cr_lf_and_nothing_else_changed)
+{
+    TempDir dir;
+    std::string big(100000, 'x');
+    big[70000] = '\n';
+    struct Case {
+        std::vector<std::string> writes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"one\n", "two\n", "last"}, "one\r\ntwo\r\nlast"},
+        {{"\n\n", "a\rb\n"}, "\r\n\r\na\rb\r\n"},
+        {{big}, big.substr(0, 70000) + "\r\n" + big.substr(70001)},
+    };
+    for (const Case& c : cases) {
+        auto writer = std::make_unique<TextWriter>();
+        ASSERT_EQ(text_writer_open(writer.get(), dir.at("out.txt").c_str()), text_open_ok);
+        for (const std::string& w : c.writes)
+            text_writer_write(writer.get(), w.data(), static_cast<int>(w.size()));
+        EXPECT_TRUE(text_writer_close(writer.get()));
+        EXPECT_EQ(read_file(dir.at("out.txt")), c.expected);
+    }
+}
+
+TEST(TextWriter, should_reuse_a_file_of_the_same_name_in_another_case)
+{
+    TempDir dir;
+    dir.write("PITHIES.OK", "old contents");
+    auto writer = std::make_unique<TextWriter>();
+    ASSERT_EQ(text_writer_open(writer.get(), dir.at("pithies.ok").c_str()), text_open_ok);
+    text_writer_write(writer.get(), "new\n", 4);
+    EXPECT_TRUE(text_writer_close(writer.get()));
+    EXPECT_EQ(read_file(dir.at("PITHIES.OK")), "new\r\n");
+    EXPECT_NE(access(dir.at("pithies.ok").c_str(), F_OK), 0);
+}
+
+TEST(TextWriter, should_report_a_full_disk)
+{
+    auto writer = std::make_unique<TextWriter>();
+    ASSERT_EQ(text_writer_open(writer.get(), "/dev/full"), text_open_ok);
+    text_writer_write(writer.get(), "lost\n", 5);
+    EXPECT_FALSE(text_writer_close(writer.get()));
+    EXPECT_EQ(writer->error, ENOSPC);
+}
+
+} // namespace
