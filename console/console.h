@@ -62,12 +62,21 @@ void console_write(const char* format, ...) __attribute__((format(printf, 1, 2))
 // piece. Waiting for a key and the end of the program send it too.
 void console_flush();
 
+// Whether drawing reaches a terminal: there is one, and the program is
+// in its foreground. Without one, drawing changes only the console's
+// own copy of the screen.
+bool console_has_terminal();
+
 // What read_key gives once standard input has ended.
 constexpr int key_end_of_input = -1;
 
 // Nonzero while a key code is waiting, and once standard input has
 // ended (so that a wait for a key ends). Never waits.
 int key_pressed();
+
+// Sends what is drawn, then waits until key_pressed would report
+// nonzero, without taking anything.
+void wait_for_key();
 
 // The next key code, 0 to 255, waiting for one if need be; an extended
 // key gives 0, then its PC scan code on the next call. A lone ESC is 27.

@@ -483,6 +483,12 @@ void console_flush()
     flush_output();
 }
 
+bool console_has_terminal()
+{
+    start();
+    return console.paint_fd >= 0;
+}
+
 int key_pressed()
 {
     start();
@@ -493,6 +499,16 @@ int key_pressed()
     if (got < 0)
         console.input_ended = true;
     return got != 0;
+}
+
+void wait_for_key()
+{
+    start();
+    flush_output();
+    while (console.pending_scan < 0 && console.input_count == 0 && !console.input_ended) {
+        if (fill_input(-1) < 0)
+            console.input_ended = true;
+    }
 }
 
 int read_key()

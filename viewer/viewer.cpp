@@ -12,6 +12,7 @@
 #include "viewer/entry.h"
 #include "viewer/options.h"
 #include "viewer/text_display.h"
+#include "viewer/window_display.h"
 
 namespace {
 
@@ -27,11 +28,18 @@ struct SavedCursor {
     int y;
 };
 SavedCursor saved_cursor;
+bool text_mode;
 
-// Shows the entry buffer as plain text; in the walk, then asks for a
-// key, and Q (or the end of the keys) ends the program.
+// Shows the entry buffer in the window, which waits for its own key, or
+// as plain text; in a walk in text mode it then asks for a key, and Q
+// (or the end of the keys) ends the program.
 void show_entry(const char* day_name, bool walking)
 {
+    if (!text_mode) {
+        show_entry_window(static_cast<int16_t>(saved_cursor.x), static_cast<int16_t>(saved_cursor.y),
+                          day_name, entry_buffer);
+        return;
+    }
     show_entry_text(day_name, entry_buffer);
     if (!walking)
         return;
@@ -114,7 +122,9 @@ int viewer_main(int argc, char** argv)
         std::exit(1);
     }
     int64_t length = data_file.length;
-    // Both modes show plain text until the framed window display comes.
+    colorset_index = options.colorset_index;
+    // With no terminal to draw on, the window gives way to plain text.
+    text_mode = options.text_mode || !console_has_terminal();
     if (options.all_mode)
         walk(day_name, length);
     else

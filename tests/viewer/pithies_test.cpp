@@ -159,6 +159,21 @@ TEST_F(ViewerTest, should_show_one_entry_and_end_without_a_key)
     EXPECT_TRUE(seen[1] || seen[2]) << "offset 0 is never drawn, but later entries are";
 }
 
+TEST_F(ViewerTest, should_show_plain_text_in_place_of_the_window_without_a_terminal)
+{
+    // A saying far too large for any window is still shown.
+    std::string wide(300, 'w');
+    std::string data = dir.write("one.dat", wide + "|line");
+    for (const char* colorset : {"/C1", "/C7"}) {
+        RunResult r = run({colorset, data});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, shown("Monday", wide + "\nline"));
+    }
+    RunResult all = run({"/A", data}, "x");
+    EXPECT_EQ(all.exit_code, 0);
+    EXPECT_EQ(all.out, walked(wide + "\nline"));
+}
+
 TEST_F(ViewerTest, should_end_a_pick_from_a_file_of_under_two_bytes)
 {
     RunResult empty = run({"/T", dir.write("empty.dat", "")});

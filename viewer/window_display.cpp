@@ -1,0 +1,155 @@
+#include "viewer/window_display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+
+const Colorset colorset_table[colorset_count] = {
+    {14, 3, 14, 14},   // yellow on cyan
+    {3, 0, 15, 14},    // cyan frame on black, white title, yellow text
+    {15, 3, 14, 0},    // white frame on cyan, yellow title, black text
+    {3, 6, 11, 11},    // cyan frame on brown, light cyan title and text
+    {3, 4, 11, 15},    // cyan frame on red, light cyan title, white text
+    {4, 7, 4, 6},      // red frame on light grey, red title, brown text
+    {0, 15, 0, 0},     // black on light grey (15 shows as 7)
+};
+
+int16_t colorset_index = 0;
+
+namespace {
+
+// Code page 437's double-line box characters.
+constexpr int box_top_left = 0xC9;
+constexpr int box_horizontal = 0xCD;
+constexpr int box_top_right = 0xBB;
+constexpr int box_vertical = 0xBA;
+constexpr int box_bottom_left = 0xC8;
+constexpr int box_bottom_right = 0xBC;
+
+constexpr int title_size = 30;
+
+// One border row: a first character, the middle one width times, a last
+// character that wraps the cursor to the next row.
+void write_border_row(int first, int middle, int last, int width)
+{
+    console_write("%c", first);
+    for (int i = 0; i < width; i++)
+        console_write("%c", middle);
+    console_write("%c", last);
+}
+
+void new_display_line()
+{
+    console_write("\r\n   ");
+}
+
+// Waits for a key and takes it and every key behind it, both codes of an
+// extended key among them. Returns false when the keys have run out.
+bool take_keys()
+{
+    wait_for_key();
+    while (key_pressed()) {
+        if (read_key() == key_end_of_input)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FrameSize measure_entry(const char* title, const char* entry)
+{
+    int16_t span = static_cast<int16_t>(std::strlen(title) + 2);
+    int16_t depth = 4;
+    int16_t run = 0;
+    // Up to and including the terminating NUL, which counts in the run.
+    for (const char* p = entry;; p++) {
+        if (*p == '|') {
+            depth++;
+            if (run > span)
+                span = run;
+            run = 0;
+        } else {
+            run++;
+        }
+        if (*p == '\0')
+            break;
+    }
+    if (run > span)
+        span = run;
+    span = static_cast<int16_t>(span + 6);
+    return FrameSize{span, depth};
+}
+
+bool frame_fits(FrameSize frame, int width, int height)
+{
+    return width > frame.span + 2 && height > frame.depth + 4;
+}
+
+void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                int16_t frame_color, int16_t background_color)
+{
+    set_text_color(frame_color);
+    set_text_background(background_color);
+    set_window(left, top, right, bottom);
+    clear_window();
+    // One row taller than the frame, so that the wrap after the last
+    // corner does not scroll it.
+    set_window(left, top, right, bottom + 1);
+    int inner = right - left - 1;
+    write_border_row(box_top_left, box_horizontal, box_top_right, inner);
+    for (int row = 0; row < bottom - top - 1; row++)
+        write_border_row(box_vertical, ' ', box_vertical, inner);
+    write_border_row(box_bottom_left, box_horizontal, box_bottom_right, inner);
+
+    goto_xy(4, 1);
+    set_text_color(colorset_table[colorset_index].title_color);
+    console_write("%s", title);
+
+    set_window(left + 1, top + 1, right - 1, bottom - 1);
+    clear_window();
+}
+
+void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry)
+{
+    char title[title_size];
+    std::snprintf(title, sizeof title, " %s's Thought... ", day_name);
+    FrameSize frame = measure_entry(title, entry);
+    ScreenSize screen = screen_size();
+    if (!frame_fits(frame, screen.width, screen.height)) {
+        std::printf("Following saying is too large for window mode!\a\n%s\n\n", entry);
+        std::exit(1);
+    }
+    int16_t left = static_cast<int16_t>((screen.width - frame.span - 1) / 2);
+    int16_t right = static_cast<int16_t>(left + frame.span);
+    int16_t top = static_cast<int16_t>((screen.height - frame.depth - 1) / 2);
+    int16_t bottom = static_cast<int16_t>(top + frame.depth);
+    const Colorset& colors = colorset_table[colorset_index];
+
+    draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color);
+    set_text_color(colors.text_color);
+    new_display_line();
+    for (const char* p = entry;; p++) {
+        if (*p == '|')
+            new_display_line();
+        else
+            console_write("%c", *p);
+        if (*p == '\0')
+            break;
+    }
+
+    set_window(1, 1, screen.width, screen.height);
+    goto_xy(saved_x, saved_y);
+    bool keys_left = take_keys();
+
+    set_window(left, top, right, bottom);
+    set_text_background(0);
+    clear_window();
+    set_window(1, 1, screen.width, screen.height);
+    goto_xy(saved_x, saved_y);
+    console_flush();
+    if (!keys_left)
+        std::exit(0);
+}
