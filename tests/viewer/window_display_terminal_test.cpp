@@ -1,0 +1,383 @@
+// The viewer's framed window on a pseudo-terminal, read back cell by cell
+// from a terminal emulator.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <termios.h>
+#include <vector>
+
+#include "support/pty_session.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Dates of one week, Sunday first.
+const char* const week[] = {"2024-01-14 10:00:00", "2024-01-15 10:00:00", "2024-01-16 10:00:00",
+                            "2024-01-17 10:00:00", "2024-01-18 10:00:00", "2024-01-19 10:00:00",
+                            "2024-01-20 10:00:00"};
+const char* const monday = week[1];
+
+// The schemes' frame, background, title and text colours.
+struct Scheme {
+    int frame, background, title, text;
+};
+const Scheme schemes[] = {
+    {14, 3, 14, 14}, {3, 0, 15, 14}, {15, 3, 14, 0}, {3, 6, 11, 11},
+    {3, 4, 11, 15},  {4, 7, 4, 6},   {0, 7, 0, 0},
+};
+
+// The emulator's palette index for a text colour.
+int palette(int color)
+{
+    const int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ansi[color & 7] + (color & 8);
+}
+
+enum : unsigned {
+    top_left = 0x2554,
+    horizontal = 0x2550,
+    top_right = 0x2557,
+    vertical = 0x2551,
+    bottom_left = 0x255A,
+    bottom_right = 0x255D,
+};
+
+// What the screen should show while the viewer waits.
+struct Window {
+    int left, top, right, bottom;
+    std::string title;
+    std::vector<std::string> lines;   // the display lines, ASCII
+    int scheme;                       // 0 to 6
+    int nul_x, nul_y;                 // the cell the NUL went to
+};
+
+struct Cell {
+    unsigned glyph;
+    int foreground;
+    int background;
+};
+
+Cell expected_cell(const Window& w, int x, int y)
+{
+    const Scheme& s = schemes[w.scheme];
+    int bg = palette(s.background);
+    auto frame = [&](unsigned glyph) { return Cell{glyph, palette(s.frame), bg}; };
+    auto title = [&](unsigned glyph) { return Cell{glyph, palette(s.title), bg}; };
+    auto text = [&](unsigned glyph) { return Cell{glyph, palette(s.text), bg}; };
+    int t = static_cast<int>(w.title.size());
+    if (y == w.top) {
+        if (x == w.left)
+            return frame(top_left);
+        if (x == w.right)
+            return frame(top_right);
+        if (x >= w.left + 3 && x <= w.left + 2 + t)
+            return title(static_cast<unsigned char>(w.title[static_cast<size_t>(x - w.left - 3)]));
+        return frame(horizontal);
+    }
+    if (y == w.bottom)
+        return frame(x == w.left ? bottom_left : x == w.right ? bottom_right : horizontal);
+    if (x == w.left || x == w.right)
+        return frame(vertical);
+    if (x == w.nul_x && y == w.nul_y)
+        return text(' ');
+    int k = y - w.top - 2;
+    if (k >= 0 && k < static_cast<int>(w.lines.size())) {
+        const std::string& line = w.lines[static_cast<size_t>(k)];
+        if (x <= w.left + 3)
+            return text(' ');
+        int i = x - w.left - 4;
+        if (i < static_cast<int>(line.size()))
+            return text(static_cast<unsigned char>(line[static_cast<size_t>(i)]));
+    }
+    return title(' ');
+}
+
+std::string describe(const Cell& c)
+{
+    std::ostringstream out;
+    out << "U+" << std::hex << c.glyph << std::dec << " fg " << c.foreground << " bg " << c.background;
+    return out.str();
+}
+
+// Every cell of the frame's rectangle that differs from the window, as
+// one line each; empty when all match.
+std::string window_mismatches(const Emulator& e, const Window& w)
+{
+    std::string report;
+    for (int y = w.top; y <= w.bottom; y++) {
+        for (int x = w.left; x <= w.right; x++) {
+            Cell want = expected_cell(w, x, y);
+            Cell got = {e.glyph(x, y), e.foreground(x, y), e.background(x, y)};
+            if (want.glyph != got.glyph || want.foreground != got.foreground || want.background != got.background)
+                report += "(" + std::to_string(x) + ", " + std::to_string(y) + "): expected " + describe(want) +
+                          ", got " + describe(got) + "\n";
+        }
+    }
+    return report.empty() ? report : report + framed(e.screen_text());
+}
+
+// Every cell of the rectangle a blank in the text colour on black.
+std::string erased_mismatches(const Emulator& e, const Window& w)
+{
+    std::string report;
+    for (int y = w.top; y <= w.bottom; y++) {
+        for (int x = w.left; x <= w.right; x++) {
+            Cell got = {e.glyph(x, y), e.foreground(x, y), e.background(x, y)};
+            if (got.glyph != ' ' || got.foreground != palette(schemes[w.scheme].text) || got.background != 0)
+                report += "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) + "\n";
+        }
+    }
+    return report.empty() ? report : report + framed(e.screen_text());
+}
+
+// A screen full of letters, a different one on each row, with the
+// cursor left at column 5 of row 20: what was there before the viewer.
+std::string backdrop(int columns, int rows)
+{
+    std::string text;
+    for (int y = 1; y <= rows; y++)
+        text += "\x1b[" + std::to_string(y) + ";1H" + std::string(static_cast<size_t>(columns), static_cast<char>('a' + y % 26));
+    return text + "\x1b[20;5H";
+}
+
+// Whether every cell outside the rectangle still shows the backdrop.
+bool backdrop_kept(const Emulator& e, const Window& w)
+{
+    for (int y = 1; y <= e.rows; y++) {
+        for (int x = 1; x <= e.columns; x++) {
+            bool inside = x >= w.left && x <= w.right && y >= w.top && y <= w.bottom;
+            if (!inside && e.glyph(x, y) != static_cast<unsigned>('a' + y % 26))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool same_mode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+struct WindowTest : testing::Test {
+    TempDir dir;
+
+    PtyOptions options(const char* today = monday, int columns = 80, int rows = 25)
+    {
+        PtyOptions o;
+        o.columns = columns;
+        o.rows = rows;
+        o.env = faketime_env(today);
+        o.env.push_back("LANG=C.UTF-8");
+        return o;
+    }
+
+    // Starts the viewer on the backdrop and waits until the frame's
+    // bottom-right corner is on screen at (right, bottom). The data files
+    // hold one entry, and the walk (/A) shows it for certain, where a
+    // random pick could fall on the end of the file.
+    bool show(PtySession& s, const std::vector<std::string>& arguments, int right, int bottom)
+    {
+        std::vector<std::string> argv = arguments;
+        argv.insert(argv.begin(), {PITHIES_BINARY, "/A"});
+        if (!s.start(argv, backdrop(s.options.columns, s.options.rows)))
+            return false;
+        return s.wait_until([&] { return s.emulator->glyph(right, bottom) == bottom_right; });
+    }
+};
+
+TEST_F(WindowTest, should_paint_the_worked_example_and_blank_it_after_a_key)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    PtySession s(options());
+    ASSERT_TRUE(show(s, {data}, 54, 14)) << framed(s.emulator->screen_text());
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    EXPECT_EQ(window_mismatches(*s.emulator, w), "");
+    EXPECT_TRUE(backdrop_kept(*s.emulator, w)) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->cursor_x(), 5);
+    EXPECT_EQ(s.emulator->cursor_y(), 20);
+
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    EXPECT_TRUE(backdrop_kept(*s.emulator, w));
+    EXPECT_EQ(s.emulator->cursor_x(), 5);
+    EXPECT_EQ(s.emulator->cursor_y(), 20);
+    EXPECT_TRUE(s.emulator->cursor_visible());
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(WindowTest, should_paint_each_colorset)
+{
+    // The text colour differs from the title colour in most schemes,
+    // which shows the NUL cell and the indents in the text colour.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    for (int scheme = 0; scheme < 7; scheme++) {
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {"/C" + std::to_string(scheme + 1), data}, 54, 14)) << scheme + 1;
+        const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, scheme, 26, 13};
+        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << "colorset " << scheme + 1;
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(erased_mismatches(*s.emulator, w), "") << "colorset " << scheme + 1;
+    }
+    EXPECT_EQ(palette(schemes[6].text), 0) << "colorset 7 is black";
+    EXPECT_EQ(palette(schemes[6].background), 7) << "on light grey";
+}
+
+TEST_F(WindowTest, should_size_the_frame_by_the_title_or_the_widest_line)
+{
+    const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const int widths[] = {30, 30, 31, 33, 32, 30, 32};
+    std::string shortest = dir.write("short.dat", "Hi\r\n");
+    for (int day = 0; day < 7; day++) {
+        PtySession s(options(week[day]));
+        int left = (80 - widths[day]) / 2;
+        int right = left + widths[day] - 1;
+        // Depth 4: five rows, from row 10 to row 14.
+        ASSERT_TRUE(show(s, {shortest}, right, 14)) << names[day] << framed(s.emulator->screen_text());
+        std::string title = " " + std::string(names[day]) + "'s Thought... ";
+        const Window w = {left, 10, right, 14, title, {"Hi"}, 0, left + 1, 13};
+        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << names[day];
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    }
+
+    // A 40-byte display line and a 1-byte one: last, the long line
+    // counts its CR LF and the NUL, so the frame is 3 columns wider.
+    const std::string forty(40, 'L');
+    struct Case {
+        std::string entry;
+        Window window;
+    };
+    const Case cases[] = {
+        {forty + "|s\r\n", {16, 9, 62, 14, " Monday's Thought... ", {forty, "s"}, 0, 17, 13}},
+        {"s|" + forty + "\r\n", {15, 9, 64, 14, " Monday's Thought... ", {"s", forty}, 0, 16, 13}},
+        {"ends with a bar|\r\n", {25, 9, 54, 14, " Monday's Thought... ", {"ends with a bar", ""}, 0, 26, 13}},
+    };
+    for (const Case& c : cases) {
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {dir.write("lines.dat", c.entry)}, c.window.right, c.window.bottom));
+        EXPECT_EQ(window_mismatches(*s.emulator, c.window), "") << c.entry;
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    }
+}
+
+TEST_F(WindowTest, should_fit_a_screen_only_just_large_enough_and_refuse_one_smaller)
+{
+    // Span 29 and depth 5: 32 columns and 10 rows are the least it takes.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    struct Case {
+        int columns;
+        int rows;
+        bool fits;
+        int left, top;
+    };
+    const Case cases[] = {
+        {32, 25, true, 1, 9}, {31, 25, false, 0, 0}, {80, 10, true, 25, 2}, {80, 9, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PtySession s(options(monday, c.columns, c.rows));
+        std::string where = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+        if (c.fits) {
+            ASSERT_TRUE(show(s, {data}, c.left + 29, c.top + 5)) << where << framed(s.emulator->screen_text());
+            const Window w = {c.left, c.top, c.left + 29, c.top + 5, " Monday's Thought... ",
+                              {"Hello", "World"}, 0, c.left + 1, c.top + 4};
+            EXPECT_EQ(window_mismatches(*s.emulator, w), "") << where;
+            s.type("x");
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            EXPECT_EQ(s.exit_code, 0) << where;
+        } else {
+            ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+            ASSERT_TRUE(s.wait_for_state(JobState::exited)) << where;
+            EXPECT_EQ(s.exit_code, 1) << where;
+            // The terminal shows each LF of standard output as CR LF.
+            EXPECT_NE(s.output.find("Following saying is too large for window mode!\a\r\nHello|World\r\r\n\r\n"),
+                      std::string::npos) << where;
+            EXPECT_EQ(s.output.find("\xe2\x95"), std::string::npos) << "no frame is drawn: " << where;
+            EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+        }
+    }
+}
+
+TEST_F(WindowTest, should_take_every_waiting_key_with_one_wait)
+{
+    // Page Down sends four bytes, read as two codes; both go with one
+    // window, so the second window waits for a key of its own.
+    std::string data = dir.write("two.dat", "First one\r\nSecond one\r\n");
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_text("First one"));
+    s.type("\x1b[6~");
+    ASSERT_TRUE(s.wait_for_text("Second one")) << framed(s.emulator->screen_text());
+    EXPECT_FALSE(s.wait_for_state(JobState::exited, 500)) << "the second window waits";
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+
+    // A key typed before the window is up ends the wait at once.
+    PtySession ahead(options());
+    ASSERT_TRUE(ahead.start({PITHIES_BINARY, data}, "", "k"));
+    ASSERT_TRUE(ahead.wait_for_state(JobState::exited));
+    EXPECT_EQ(ahead.exit_code, 0);
+}
+
+TEST_F(WindowTest, should_end_with_the_window_blanked_when_the_keys_run_out)
+{
+    std::string data = dir.write("three.dat", "First one\r\nSecond one\r\nThird one\r\n");
+    PtySession s(options());
+    std::string command = std::string(PITHIES_BINARY) + " /A " + data + " < /dev/null";
+    ASSERT_TRUE(s.start({"/bin/sh", "-c", command}, backdrop(80, 25)));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    const Window w = {25, 10, 54, 14, " Monday's Thought... ", {"First one"}, 0, 26, 13};
+    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    EXPECT_EQ(s.output.find("Second one"), std::string::npos) << "the walk ends with the keys";
+    EXPECT_EQ(s.emulator->cursor_x(), 5);
+    EXPECT_EQ(s.emulator->cursor_y(), 20);
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(WindowTest, should_show_control_bytes_of_an_entry_as_glyphs)
+{
+    // ESC [ 3 1 m, 8-bit CSI, SO and the rest would change a terminal's
+    // colours or character set if they reached it.
+    std::string data = dir.write("controls.dat", "A\x1b[31mB\x9b" "2J\x0e\x01\x7f" "C\r\n");
+    PtySession s(options());
+    ASSERT_TRUE(show(s, {"/C2", data}, 54, 14)) << framed(s.emulator->screen_text());
+    const unsigned glyphs[] = {'A', 0x2190, '[', '3', '1', 'm', 'B', 0xA2, '2', 'J', 0x266B, 0x263A, 0x2302, 'C'};
+    for (int i = 0; i < 14; i++) {
+        EXPECT_EQ(s.emulator->glyph(29 + i, 12), glyphs[i]) << "byte " << i;
+        EXPECT_EQ(s.emulator->foreground(29 + i, 12), palette(14)) << "byte " << i;
+    }
+    EXPECT_TRUE(backdrop_kept(*s.emulator, Window{25, 10, 54, 14, "", {}, 1, 0, 0}))
+        << framed(s.emulator->screen_text());
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+}
+
+TEST_F(WindowTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_the_wait)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {data}, 54, 14));
+        s.signal(signal_number);
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << signal_number;
+        EXPECT_EQ(s.exit_code, 128 + signal_number);
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << signal_number;
+        EXPECT_TRUE(s.emulator->cursor_visible()) << signal_number;
+        // What the shell writes next comes out in the terminal's own colours.
+        s.emulator->feed("\x1b[1;1HZ");
+        EXPECT_EQ(s.emulator->foreground(1, 1), -1) << signal_number;
+        EXPECT_EQ(s.emulator->background(1, 1), -1) << signal_number;
+    }
+}
+
+} // namespace
