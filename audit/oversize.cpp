@@ -1,0 +1,39 @@
+#include "audit/oversize.h"
+
+#include <cstring>
+
+namespace {
+
+// Never more than a line buffer's worth is measured.
+constexpr size_t measured_at_most = 1024;
+
+} // namespace
+
+AuditLimits audit_limits(ScreenSize screen)
+{
+    return AuditLimits{static_cast<int16_t>(screen.width - 8), static_cast<int16_t>(screen.height - 6)};
+}
+
+bool entry_is_oversized(const char* text, AuditLimits limits)
+{
+    // The same count as a walk over every byte, but the bars are found
+    // with memchr, and the answer is given as soon as it is certain.
+    size_t length = strnlen(text, measured_at_most);
+    int longest = 0;
+    int count = 1;
+    size_t start = 0;
+    for (;;) {
+        const void* bar = std::memchr(text + start, '|', length - start);
+        size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
+        int display_length = static_cast<int>(end - start);
+        if (display_length > longest)
+            longest = display_length;
+        if (longest > limits.width_limit)
+            return true;
+        if (bar == nullptr)
+            break;
+        start = end + 1;
+        count++;
+    }
+    return count > limits.height_limit;
+}

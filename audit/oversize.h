@@ -1,0 +1,26 @@
+// Whether an entry is too wide or too tall for a window on the screen,
+// by the checking tool's own measure.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+// The longest display line and the most display lines an entry may
+// have: the screen width less 8 and the height less 6, as signed
+// numbers (72 and 19 on an 80 x 25 screen; below zero on a tiny one).
+struct AuditLimits {
+    int16_t width_limit;
+    int16_t height_limit;
+};
+
+AuditLimits audit_limits(ScreenSize screen);
+
+// Measures text up to its NUL (at most 1024 bytes are looked at): each
+// | ends a display line, every display line but the last counts its own
+// bytes without the bars, and the last one counts everything after the
+// last bar, the entry's LF included. An entry with k bars has k + 1
+// display lines, empty ones included. Oversized when the longest
+// display line is longer than width_limit or there are more display
+// lines than height_limit.
+bool entry_is_oversized(const char* text, AuditLimits limits);
