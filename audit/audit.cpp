@@ -51,11 +51,24 @@ int audit_main(int argc, char** argv)
     std::printf("Current screen is:  %2d columns wide, %2d lines high\n", screen.width, screen.height);
     std::printf("Reading %s ...\n\n", path);
 
-    // A line longer than the buffer comes in pieces, each one numbered
-    // and judged as a line of its own.
+    // Most reads fit and are passed over in the read-ahead buffer itself;
+    // the rest are read into the line buffer one at a time and judged
+    // there. A line longer than the buffer comes in pieces, each one
+    // numbered and judged as a line of its own.
     uint64_t line_number = 0;
     uint64_t oversized_count = 0;
-    while (text_reader_read_line(&data_file, line_buffer, line_buffer_size) > 0) {
+    for (;;) {
+        int length;
+        const unsigned char* bytes = text_reader_buffered(&data_file, &length);
+        if (length == 0)
+            break;
+        FittingReads fitting = pass_fitting_reads(bytes, length, limits);
+        line_number += static_cast<uint64_t>(fitting.count);
+        text_reader_skip(&data_file, fitting.bytes);
+        if (fitting.bytes == length)
+            continue;
+        if (text_reader_read_line(&data_file, line_buffer, line_buffer_size) == 0)
+            break;
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
             std::printf("Line #%llu:  %s\n", static_cast<unsigned long long>(line_number), line_buffer);

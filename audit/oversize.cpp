@@ -1,6 +1,9 @@
 #include "audit/oversize.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,4 +39,185 @@ bool entry_is_oversized(const char* text, AuditLimits limits)
         count++;
     }
     return count > limits.height_limit;
+}
+
+namespace {
+
+// Bytes are looked at 64 at a time, one bit of a mask for each.
+constexpr int chunk_size = 64;
+
+// The set bits of x, counted in a few steps without a branch (the
+// baseline processor has no instruction for it).
+int count_bits(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// Which of the 64 bytes at p are bars and which are LFs.
+struct ChunkMasks {
+    uint64_t bars;
+    uint64_t lfs;
+};
+
+#if defined(__SSE2__)
+uint64_t matches_of_16(const unsigned char* p, __m128i wanted)
+{
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+}
+#endif
+
+ChunkMasks bars_and_lfs(const unsigned char* p)
+{
+    ChunkMasks m = {0, 0};
+#if defined(__SSE2__)
+    __m128i bar = _mm_set1_epi8('|');
+    __m128i lf = _mm_set1_epi8('\n');
+    m.bars = matches_of_16(p, bar) | matches_of_16(p + 16, bar) << 16 | matches_of_16(p + 32, bar) << 32 |
+             matches_of_16(p + 48, bar) << 48;
+    m.lfs = matches_of_16(p, lf) | matches_of_16(p + 16, lf) << 16 | matches_of_16(p + 32, lf) << 32 |
+            matches_of_16(p + 48, lf) << 48;
+#else
+    for (int i = 0; i < chunk_size; i++) {
+        m.bars |= static_cast<uint64_t>(p[i] == '|') << i;
+        m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
+    }
+#endif
+    return m;
+}
+
+// The bytes that matter to the exact measure: bars, and control bytes
+// up to CR (NUL, LF and CR among them; the others change nothing). Only
+// the first available bytes are looked at.
+uint64_t special_bytes(const unsigned char* p, int available)
+{
+    if (available >= chunk_size) {
+#if defined(__SSE2__)
+        uint64_t mask = 0;
+        for (int i = 0; i < chunk_size; i += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('\r')), x);
+            __m128i bar = _mm_cmpeq_epi8(x, _mm_set1_epi8('|'));
+            mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, bar)))) << i;
+        }
+        return mask;
+#endif
+    }
+    uint64_t mask = 0;
+    int n = available < chunk_size ? available : chunk_size;
+    for (int i = 0; i < n; i++)
+        mask |= static_cast<uint64_t>(p[i] <= '\r' || p[i] == '|') << i;
+    return mask;
+}
+
+// Passes over reads from passed->bytes on, measuring each exactly as
+// entry_is_oversized does, until the reads passed reach until. False
+// when it stopped short, before a read it cannot pass.
+bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, int until, FittingReads* passed)
+{
+    // The read being measured: where it and its current display line
+    // start, the CRs of that display line (they are dropped, so they do
+    // not count), its longest display line and its bars so far. Each
+    // byte that matters updates them without a branch on its kind, since
+    // bars, CRs and LFs come in no order a processor could guess.
+    int read_start = passed->bytes;
+    int line_start = read_start;
+    int crs = 0;
+    int longest = 0;
+    int bars = 0;
+    for (int base = read_start; base < length; base += chunk_size) {
+        // No LF within a read's reach: the read stops short of it.
+        if (base - read_start > audit_read_size)
+            return false;
+        uint64_t mask = special_bytes(bytes + base, length - base);
+        while (mask != 0) {
+            int at = base + __builtin_ctzll(mask);
+            mask &= mask - 1;
+            unsigned char c = bytes[at];
+            if (c == '\0')
+                return false;
+            bool is_bar = c == '|';
+            bool is_lf = c == '\n';
+            bool ends_display_line = is_bar || is_lf;
+            int display_length = at + is_lf - line_start - crs;
+            int new_longest = display_length > longest ? display_length : longest;
+            longest = ends_display_line ? new_longest : longest;
+            line_start = ends_display_line ? at + 1 : line_start;
+            crs = ends_display_line ? 0 : crs + (c == '\r');
+            bars += is_bar;
+            bool stop = at + 1 - read_start > audit_read_size || longest > limits.width_limit ||
+                        bars + 1 > limits.height_limit;
+            if (is_lf && stop)
+                return false;
+            passed->count += is_lf;
+            passed->bytes = is_lf ? at + 1 : passed->bytes;
+            if (passed->bytes >= until)
+                return true;
+            read_start = is_lf ? at + 1 : read_start;
+            longest = is_lf ? 0 : longest;
+            bars = is_lf ? 0 : bars;
+        }
+    }
+    return false;
+}
+
+// Passes over whole chunks whose reads surely fit, judged on bars and
+// LFs alone: the distance between them bounds every display line from
+// above (CRs and a NUL only ever make the measure smaller), and so does
+// the count of bars since the read began bound its display lines. Every
+// display line within one chunk is shorter than 64, so only the ones
+// that reach across chunks need a look; this needs a width_limit of at
+// least 64. Returns the end of the first chunk it could not vouch for,
+// or length when fewer than 64 bytes are left; passed->bytes is then
+// where the read that chunk belongs to begins.
+int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
+{
+    // Whether a chunk holds a bar or an LF is as good as random, so
+    // nothing below branches on it: the masks are or-ed with a bit that
+    // keeps the bit scans defined, and the results are picked with
+    // masks. The one branch left is taken only for a chunk it cannot
+    // vouch for.
+    constexpr uint64_t top = uint64_t{1} << 63;
+    int read_start = passed->bytes;
+    int run = 0;    // bytes since the last bar or LF
+    int bars = 0;   // bars since read_start
+    for (int base = read_start; length - base >= chunk_size; base += chunk_size) {
+        ChunkMasks m = bars_and_lfs(bytes + base);
+        uint64_t ends = m.bars | m.lfs;
+        int in_read = base - read_start;
+        // A chunk without a bar or an LF counts one byte short here; the
+        // next chunk, or the exact measure after the last, sees the rest.
+        int first_gap = run + __builtin_ctzll(ends | top);
+        int reach = in_read + __builtin_ctzll(m.lfs | top) + 1;
+        int chunk_bars = count_bits(m.bars);
+        if ((first_gap >= limits.width_limit) | (bars + chunk_bars + 1 > limits.height_limit) |
+            (reach > audit_read_size))
+            return base + chunk_size;
+        int no_end = -static_cast<int>(ends == 0);
+        run = __builtin_clzll(ends | 1) + (no_end & (run + 1));
+        int has_lf = -static_cast<int>(m.lfs != 0);
+        int last_lf = 63 - __builtin_clzll(m.lfs | 1);
+        passed->count += count_bits(m.lfs);
+        read_start += has_lf & (base + last_lf + 1 - read_start);
+        passed->bytes = read_start;
+        int bars_after_lf = count_bits((m.bars >> last_lf) >> 1);
+        bars = (has_lf & bars_after_lf) | (~has_lf & (bars + chunk_bars));
+    }
+    return length;
+}
+
+} // namespace
+
+FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits)
+{
+    FittingReads passed = {0, 0};
+    bool quick = limits.width_limit >= chunk_size;
+    for (;;) {
+        int until = quick ? pass_quickly(bytes, length, limits, &passed) : length;
+        if (!pass_exactly(bytes, length, limits, until, &passed) || passed.bytes >= length)
+            return passed;
+    }
 }
