@@ -2,7 +2,7 @@
 
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -89,6 +89,21 @@ ChunkMasks bars_and_lfs(const unsigned char* p)
     return m;
 }
 
+#if defined(__x86_64__)
+// The same masks 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"), always_inline)) inline ChunkMasks bars_and_lfs_avx2(const unsigned char* p)
+{
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i bar = _mm256_set1_epi8('|');
+    __m256i lf = _mm256_set1_epi8('\n');
+    auto bits = [](__m256i x, __m256i wanted) __attribute__((target("avx2"))) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, wanted))));
+    };
+    return ChunkMasks{bits(low, bar) | bits(high, bar) << 32, bits(low, lf) | bits(high, lf) << 32};
+}
+#endif
+
 // The bytes that matter to the exact measure: bars, and control bytes
 // up to CR (NUL, LF and CR among them; the others change nothing). Only
 // the first available bytes are looked at.
@@ -173,51 +188,106 @@ bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, in
 // least 64. Returns the end of the first chunk it could not vouch for,
 // or length when fewer than 64 bytes are left; passed->bytes is then
 // where the read that chunk belongs to begins.
+struct QuickState {
+    int read_start;   // where the read being measured begins
+    int run;          // bytes since the last bar or LF
+    int bars;         // at least the bars since read_start
+};
+
+// Takes one chunk's masks into the state and passes over the reads
+// that end in it. False, with nothing changed, when the chunk may hold
+// or touch a read that does not fit. Whether a chunk holds a bar or an
+// LF is as good as random, so nothing here branches on it: the masks
+// are or-ed with a bit that keeps the bit scans defined, and results
+// are picked with masks.
+__attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int base, AuditLimits limits,
+                                                           QuickState* state, FittingReads* passed)
+{
+    constexpr uint64_t top = uint64_t{1} << 63;
+    uint64_t ends = m.bars | m.lfs;
+    // A chunk without a bar or an LF counts one byte short here; the
+    // next chunk, or the exact measure after the last, sees the rest.
+    int first_gap = state->run + __builtin_ctzll(ends | top);
+    int chunk_bars = count_bits(m.bars);
+    // The bars and the bytes are counted from the start of the last
+    // chunk that held an LF, which is never less than from the read's
+    // own start.
+    int counted_bars = state->bars + chunk_bars;
+    if ((first_gap >= limits.width_limit) | (counted_bars + 1 > limits.height_limit) |
+        (base + chunk_size - state->read_start > audit_read_size))
+        return false;
+    int no_end = -static_cast<int>(ends == 0);
+    state->run = __builtin_clzll(ends | 1) + (no_end & (state->run + 1));
+    int has_lf = -static_cast<int>(m.lfs != 0);
+    int last_lf = 63 - __builtin_clzll(m.lfs | 1);
+    passed->count += count_bits(m.lfs);
+    state->read_start += has_lf & (base + last_lf + 1 - state->read_start);
+    passed->bytes = state->read_start;
+    state->bars = (has_lf & chunk_bars) | (~has_lf & counted_bars);
+    return true;
+}
+
+// Passes over whole chunks whose reads surely fit, judged on bars and
+// LFs alone: the distance between them bounds every display line from
+// above (CRs and a NUL only ever make the measure smaller), and so does
+// the count of bars since the read began bound its display lines. Every
+// display line within one chunk is shorter than 64, so only the ones
+// that reach across chunks need a look; this needs a width_limit of at
+// least 64. Returns the end of the first chunk it could not vouch for,
+// or length when fewer than 64 bytes are left; passed->bytes is then
+// where the read that chunk belongs to begins.
 int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
 {
-    // Whether a chunk holds a bar or an LF is as good as random, so
-    // nothing below branches on it: the masks are or-ed with a bit that
-    // keeps the bit scans defined, and the results are picked with
-    // masks. The one branch left is taken only for a chunk it cannot
-    // vouch for.
-    constexpr uint64_t top = uint64_t{1} << 63;
-    int read_start = passed->bytes;
-    int run = 0;    // bytes since the last bar or LF
-    int bars = 0;   // bars since read_start
-    for (int base = read_start; length - base >= chunk_size; base += chunk_size) {
-        ChunkMasks m = bars_and_lfs(bytes + base);
-        uint64_t ends = m.bars | m.lfs;
-        int in_read = base - read_start;
-        // A chunk without a bar or an LF counts one byte short here; the
-        // next chunk, or the exact measure after the last, sees the rest.
-        int first_gap = run + __builtin_ctzll(ends | top);
-        int reach = in_read + __builtin_ctzll(m.lfs | top) + 1;
-        int chunk_bars = count_bits(m.bars);
-        if ((first_gap >= limits.width_limit) | (bars + chunk_bars + 1 > limits.height_limit) |
-            (reach > audit_read_size))
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs(bytes + base), base, limits, &state, passed))
             return base + chunk_size;
-        int no_end = -static_cast<int>(ends == 0);
-        run = __builtin_clzll(ends | 1) + (no_end & (run + 1));
-        int has_lf = -static_cast<int>(m.lfs != 0);
-        int last_lf = 63 - __builtin_clzll(m.lfs | 1);
-        passed->count += count_bits(m.lfs);
-        read_start += has_lf & (base + last_lf + 1 - read_start);
-        passed->bytes = read_start;
-        int bars_after_lf = count_bits((m.bars >> last_lf) >> 1);
-        bars = (has_lf & bars_after_lf) | (~has_lf & (bars + chunk_bars));
     }
     return length;
 }
 
+#if defined(__x86_64__)
+// The same with AVX2 and the bit-counting instructions that come with it.
+__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
+                                                                          AuditLimits limits, FittingReads* passed)
+{
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs_avx2(bytes + base), base, limits, &state, passed))
+            return base + chunk_size;
+    }
+    return length;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("abm");
+#else
+const bool has_avx2 = false;
+#endif
+
 } // namespace
 
-FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits)
+FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide)
 {
     FittingReads passed = {0, 0};
     bool quick = limits.width_limit >= chunk_size;
     for (;;) {
-        int until = quick ? pass_quickly(bytes, length, limits, &passed) : length;
+        int until = length;
+        if (quick) {
+#if defined(__x86_64__)
+            until = wide ? pass_quickly_avx2(bytes, length, limits, &passed) : pass_quickly(bytes, length, limits, &passed);
+#else
+            (void)wide;
+            until = pass_quickly(bytes, length, limits, &passed);
+#endif
+        }
         if (!pass_exactly(bytes, length, limits, until, &passed) || passed.bytes >= length)
             return passed;
     }
+}
+
+FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits)
+{
+    return pass_fitting_reads_with(bytes, length, limits, has_avx2);
 }

@@ -44,3 +44,7 @@ struct FittingReads {
 // NUL. That read is left to a read into the line buffer. The same
 // verdicts as entry_is_oversized on each read, found many at a time.
 FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits);
+
+// The same, with wide false: without the AVX2 instructions even where
+// the processor has them (pass_fitting_reads takes them when it can).
+FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide);
