@@ -153,6 +153,19 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
     return used;
 }
 
+const unsigned char* text_reader_buffered(TextReader* reader, int* length)
+{
+    if (reader->start == reader->end)
+        fill(reader);
+    *length = reader->end - reader->start;
+    return reader->buffer + reader->start;
+}
+
+void text_reader_skip(TextReader* reader, int count)
+{
+    reader->start += count;
+}
+
 int64_t text_reader_position(const TextReader* reader)
 {
     return reader->buffer_position + reader->start;

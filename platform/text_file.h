@@ -36,6 +36,17 @@ void text_reader_close(TextReader* reader);
 // bytes were stored; 0 at the end of the data and after a read error.
 int text_reader_read_line(TextReader* reader, char* out, int size);
 
+// The bytes read ahead and not yet taken, as they stand in the file
+// (CRs still in, nothing from the first Ctrl-Z on), after a refill when
+// none were left: for a caller that scans many lines at once. Sets
+// *length to their number, 0 at the end of the data and after a read
+// error.
+const unsigned char* text_reader_buffered(TextReader* reader, int* length);
+
+// Takes the first count of the bytes that text_reader_buffered gave as
+// read; the next read starts after them.
+void text_reader_skip(TextReader* reader, int count);
+
 // The file position of the next byte a read would look at, and a way
 // back to such a position (for a second pass over a long line).
 int64_t text_reader_position(const TextReader* reader);

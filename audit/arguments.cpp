@@ -1,0 +1,26 @@
+#include "audit/arguments.h"
+
+#include "platform/ascii.h"
+
+namespace {
+
+const char* const default_data_path = "PITHIES.DAT";
+
+} // namespace
+
+bool is_help_request(const char* argument)
+{
+    return argument[0] == '?' || (argument[0] != '\0' && argument[1] == '?');
+}
+
+AuditArguments audit_scan_arguments(int argc, char** argv)
+{
+    if (argc < 2 || argv[1] == nullptr)
+        return AuditArguments{false, default_data_path};
+    char* argument = argv[1];
+    if (is_help_request(argument))
+        return AuditArguments{true, nullptr};
+    for (char* p = argument; *p != '\0'; p++)
+        *p = static_cast<char>(ascii_upper(static_cast<unsigned char>(*p)));
+    return AuditArguments{false, argument};
+}

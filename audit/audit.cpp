@@ -1,0 +1,89 @@
+#include "audit/audit.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audit/arguments.h"
+#include "audit/help.h"
+#include "audit/oversize.h"
+#include "console/console.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// One read: at most 1023 bytes of a line and a NUL.
+constexpr int line_buffer_size = 1024;
+
+TextReader data_file;
+char line_buffer[line_buffer_size];
+
+void open_data_file(const char* path)
+{
+    switch (text_reader_open(&data_file, path)) {
+    case text_open_ok:
+        return;
+    case text_open_not_regular:
+        // A directory or a FIFO: refused at once, never waited on.
+        std::printf("%s is not a regular file\a\n\n", path);
+        show_help();
+    case text_open_failed:
+        break;
+    }
+    std::printf("Unable to locate %s\a\n\n", path);
+    show_help();
+}
+
+} // namespace
+
+int audit_main(int argc, char** argv)
+{
+    process_prepare_standard_streams();
+    AuditArguments arguments = audit_scan_arguments(argc, argv);
+    if (arguments.help)
+        show_help();
+    const char* path = arguments.data_path;
+    open_data_file(path);
+
+    ScreenSize screen = screen_size();
+    AuditLimits limits = audit_limits(screen);
+    std::printf("Current screen is:  %2d columns wide, %2d lines high\n", screen.width, screen.height);
+    std::printf("Reading %s ...\n\n", path);
+
+    // Most reads fit and are passed over in the read-ahead buffer itself;
+    // the rest are read into the line buffer one at a time and judged
+    // there. A line longer than the buffer comes in pieces, each one
+    // numbered and judged as a line of its own.
+    uint64_t line_number = 0;
+    uint64_t oversized_count = 0;
+    for (;;) {
+        int length;
+        const unsigned char* bytes = text_reader_buffered(&data_file, &length);
+        if (length == 0)
+            break;
+        FittingReads fitting = pass_fitting_reads(bytes, length, limits);
+        line_number += static_cast<uint64_t>(fitting.count);
+        text_reader_skip(&data_file, fitting.bytes);
+        if (fitting.bytes == length)
+            continue;
+        if (text_reader_read_line(&data_file, line_buffer, line_buffer_size) == 0)
+            break;
+        line_number++;
+        if (entry_is_oversized(line_buffer, limits)) {
+            std::printf("Line #%llu:  %s\n", static_cast<unsigned long long>(line_number), line_buffer);
+            oversized_count++;
+        }
+    }
+    if (data_file.failed) {
+        // What was listed stands, but the count would claim a whole file.
+        std::printf("Unable to read %s to its end\a\n", path);
+        std::exit(255);
+    }
+    if (oversized_count == 0)
+        std::printf("No oversized lines found for current screen size.\n");
+    else
+        std::printf("\n\n%llu oversized lines found.\n", static_cast<unsigned long long>(oversized_count));
+    text_reader_close(&data_file);
+    return 0;
+}

@@ -1,0 +1,6 @@
+// The checking tool's help screen.
+#pragma once
+
+// Writes the help screen, with the screen's size in its last text line,
+// and ends the process with exit code 255.
+[[noreturn]] void show_help();

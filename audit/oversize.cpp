@@ -1,0 +1,285 @@
+#include "audit/oversize.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Never more than a line buffer's worth is measured.
+constexpr size_t measured_at_most = 1024;
+
+} // namespace
+
+AuditLimits audit_limits(ScreenSize screen)
+{
+    return AuditLimits{static_cast<int16_t>(screen.width - 8), static_cast<int16_t>(screen.height - 6)};
+}
+
+bool entry_is_oversized(const char* text, AuditLimits limits)
+{
+    // The same count as a walk over every byte, but the bars are found
+    // with memchr, and the answer is given as soon as it is certain.
+    size_t length = strnlen(text, measured_at_most);
+    int longest = 0;
+    int count = 1;
+    size_t start = 0;
+    for (;;) {
+        const void* bar = std::memchr(text + start, '|', length - start);
+        size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
+        int display_length = static_cast<int>(end - start);
+        if (display_length > longest)
+            longest = display_length;
+        if (longest > limits.width_limit)
+            return true;
+        if (bar == nullptr)
+            break;
+        start = end + 1;
+        count++;
+    }
+    return count > limits.height_limit;
+}
+
+namespace {
+
+// Bytes are looked at 64 at a time, one bit of a mask for each.
+constexpr int chunk_size = 64;
+
+// The set bits of x, counted in a few steps without a branch (the
+// baseline processor has no instruction for it).
+int count_bits(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// Which of the 64 bytes at p are bars and which are LFs.
+struct ChunkMasks {
+    uint64_t bars;
+    uint64_t lfs;
+};
+
+#if defined(__SSE2__)
+uint64_t matches_of_16(const unsigned char* p, __m128i wanted)
+{
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+}
+#endif
+
+ChunkMasks bars_and_lfs(const unsigned char* p)
+{
+    ChunkMasks m = {0, 0};
+#if defined(__SSE2__)
+    __m128i bar = _mm_set1_epi8('|');
+    __m128i lf = _mm_set1_epi8('\n');
+    m.bars = matches_of_16(p, bar) | matches_of_16(p + 16, bar) << 16 | matches_of_16(p + 32, bar) << 32 |
+             matches_of_16(p + 48, bar) << 48;
+    m.lfs = matches_of_16(p, lf) | matches_of_16(p + 16, lf) << 16 | matches_of_16(p + 32, lf) << 32 |
+            matches_of_16(p + 48, lf) << 48;
+#else
+    for (int i = 0; i < chunk_size; i++) {
+        m.bars |= static_cast<uint64_t>(p[i] == '|') << i;
+        m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
+    }
+#endif
+    return m;
+}
+
+#if defined(__x86_64__)
+// The same masks 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"), always_inline)) inline ChunkMasks bars_and_lfs_avx2(const unsigned char* p)
+{
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i bar = _mm256_set1_epi8('|');
+    __m256i lf = _mm256_set1_epi8('\n');
+    auto bits = [](__m256i x, __m256i wanted) __attribute__((target("avx2"))) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, wanted))));
+    };
+    return ChunkMasks{bits(low, bar) | bits(high, bar) << 32, bits(low, lf) | bits(high, lf) << 32};
+}
+#endif
+
+// The bytes that matter to the exact measure: bars, and control bytes
+// up to CR (NUL, LF and CR among them; the others change nothing). Only
+// the first available bytes are looked at.
+uint64_t special_bytes(const unsigned char* p, int available)
+{
+    if (available >= chunk_size) {
+#if defined(__SSE2__)
+        uint64_t mask = 0;
+        for (int i = 0; i < chunk_size; i += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('\r')), x);
+            __m128i bar = _mm_cmpeq_epi8(x, _mm_set1_epi8('|'));
+            mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, bar)))) << i;
+        }
+        return mask;
+#endif
+    }
+    uint64_t mask = 0;
+    int n = available < chunk_size ? available : chunk_size;
+    for (int i = 0; i < n; i++)
+        mask |= static_cast<uint64_t>(p[i] <= '\r' || p[i] == '|') << i;
+    return mask;
+}
+
+// Passes over reads from passed->bytes on, measuring each exactly as
+// entry_is_oversized does, until the reads passed reach until. False
+// when it stopped short, before a read it cannot pass.
+bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, int until, FittingReads* passed)
+{
+    // The read being measured: where it and its current display line
+    // start, the CRs of that display line (they are dropped, so they do
+    // not count), its longest display line and its bars so far. Each
+    // byte that matters updates them without a branch on its kind, since
+    // bars, CRs and LFs come in no order a processor could guess.
+    int read_start = passed->bytes;
+    int line_start = read_start;
+    int crs = 0;
+    int longest = 0;
+    int bars = 0;
+    for (int base = read_start; base < length; base += chunk_size) {
+        // No LF within a read's reach: the read stops short of it.
+        if (base - read_start > audit_read_size)
+            return false;
+        uint64_t mask = special_bytes(bytes + base, length - base);
+        while (mask != 0) {
+            int at = base + __builtin_ctzll(mask);
+            mask &= mask - 1;
+            unsigned char c = bytes[at];
+            if (c == '\0')
+                return false;
+            bool is_bar = c == '|';
+            bool is_lf = c == '\n';
+            bool ends_display_line = is_bar || is_lf;
+            int display_length = at + is_lf - line_start - crs;
+            int new_longest = display_length > longest ? display_length : longest;
+            longest = ends_display_line ? new_longest : longest;
+            line_start = ends_display_line ? at + 1 : line_start;
+            crs = ends_display_line ? 0 : crs + (c == '\r');
+            bars += is_bar;
+            bool stop = at + 1 - read_start > audit_read_size || longest > limits.width_limit ||
+                        bars + 1 > limits.height_limit;
+            if (is_lf && stop)
+                return false;
+            passed->count += is_lf;
+            passed->bytes = is_lf ? at + 1 : passed->bytes;
+            if (passed->bytes >= until)
+                return true;
+            read_start = is_lf ? at + 1 : read_start;
+            longest = is_lf ? 0 : longest;
+            bars = is_lf ? 0 : bars;
+        }
+    }
+    return false;
+}
+
+// What the quick pass knows of the read it is in.
+struct QuickState {
+    int read_start;   // where the read being measured begins
+    int run;          // bytes since the last bar or LF
+    int bars;         // at least the bars since read_start
+};
+
+// Takes one chunk's masks into the state and passes over the reads
+// that end in it. False, with nothing changed, when the chunk may hold
+// or touch a read that does not fit. Whether a chunk holds a bar or an
+// LF is as good as random, so nothing here branches on it: the masks
+// are or-ed with a bit that keeps the bit scans defined, and results
+// are picked with masks.
+__attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int base, AuditLimits limits,
+                                                           QuickState* state, FittingReads* passed)
+{
+    constexpr uint64_t top = uint64_t{1} << 63;
+    uint64_t ends = m.bars | m.lfs;
+    // A chunk without a bar or an LF counts one byte short here; the
+    // next chunk, or the exact measure after the last, sees the rest.
+    int first_gap = state->run + __builtin_ctzll(ends | top);
+    int chunk_bars = count_bits(m.bars);
+    // The bars and the bytes are counted from the start of the last
+    // chunk that held an LF, which is never less than from the read's
+    // own start.
+    int counted_bars = state->bars + chunk_bars;
+    if ((first_gap >= limits.width_limit) | (counted_bars + 1 > limits.height_limit) |
+        (base + chunk_size - state->read_start > audit_read_size))
+        return false;
+    int no_end = -static_cast<int>(ends == 0);
+    state->run = __builtin_clzll(ends | 1) + (no_end & (state->run + 1));
+    int has_lf = -static_cast<int>(m.lfs != 0);
+    int last_lf = 63 - __builtin_clzll(m.lfs | 1);
+    passed->count += count_bits(m.lfs);
+    state->read_start += has_lf & (base + last_lf + 1 - state->read_start);
+    passed->bytes = state->read_start;
+    state->bars = (has_lf & chunk_bars) | (~has_lf & counted_bars);
+    return true;
+}
+
+// Passes over whole chunks whose reads surely fit, judged on bars and
+// LFs alone: the distance between them bounds every display line from
+// above (CRs and a NUL only ever make the measure smaller), and so does
+// the count of bars since the read began bound its display lines. Every
+// display line within one chunk is shorter than 64, so only the ones
+// that reach across chunks need a look; this needs a width_limit of at
+// least 64. Returns the end of the first chunk it could not vouch for,
+// or length when fewer than 64 bytes are left; passed->bytes is then
+// where the read that chunk belongs to begins.
+int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
+{
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs(bytes + base), base, limits, &state, passed))
+            return base + chunk_size;
+    }
+    return length;
+}
+
+#if defined(__x86_64__)
+// The same with AVX2 and the bit-counting instructions that come with it.
+__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
+                                                                          AuditLimits limits, FittingReads* passed)
+{
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs_avx2(bytes + base), base, limits, &state, passed))
+            return base + chunk_size;
+    }
+    return length;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("abm");
+#else
+const bool has_avx2 = false;
+#endif
+
+} // namespace
+
+FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide)
+{
+    FittingReads passed = {0, 0};
+    bool quick = limits.width_limit >= chunk_size;
+    for (;;) {
+        int until = length;
+        if (quick) {
+#if defined(__x86_64__)
+            until = wide ? pass_quickly_avx2(bytes, length, limits, &passed) : pass_quickly(bytes, length, limits, &passed);
+#else
+            (void)wide;
+            until = pass_quickly(bytes, length, limits, &passed);
+#endif
+        }
+        if (!pass_exactly(bytes, length, limits, until, &passed) || passed.bytes >= length)
+            return passed;
+    }
+}
+
+FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits)
+{
+    return pass_fitting_reads_with(bytes, length, limits, has_avx2);
+}

@@ -1,0 +1,244 @@
+#include "audit/arguments.h"
+#include "audit/oversize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const AuditLimits screen_80_by_25 = {72, 19};
+
+// The measure as a walk over every byte, the plainest way to say it.
+bool walked_oversized(const std::string& text, AuditLimits limits)
+{
+    int longest = 0;
+    int count = 1;
+    int start = 0;
+    int i = 0;
+    while (i < static_cast<int>(text.size()) && text[static_cast<size_t>(i)] != '\0' && i < 1024) {
+        if (text[static_cast<size_t>(i)] == '|') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+            count++;
+        }
+        i++;
+    }
+    longest = std::max(longest, i - start);
+    return longest > limits.width_limit || count > limits.height_limit;
+}
+
+std::string repeat(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; i++)
+        out += piece;
+    return out;
+}
+
+TEST(EntryIsOversized, should_flag_entries_just_past_the_limits_of_an_80_by_25_screen)
+{
+    struct Case {
+        std::string text;
+        bool oversized;
+    };
+    const Case cases[] = {
+        {std::string(71, 'a') + "\n", false},                // counts 72 with its LF
+        {std::string(72, 'a') + "\n", true},                 // counts 73
+        {std::string(72, 'a'), false},                       // the last line, no LF
+        {std::string(72, 'a') + "|short\n", false},          // a first display line
+        {"ab|" + std::string(72, 'a') + "|cd\n", false},     // a middle one
+        {std::string(73, 'a') + "|short\n", true},
+        {"ab|" + std::string(73, 'a') + "|cd\n", true},
+        {repeat("ab|", 18) + "ab\n", false},                 // 19 display lines
+        {repeat("ab|", 19) + "ab\n", true},                  // 20
+        {std::string(18, '|') + "\n", false},                // empty display lines count too
+        {std::string(19, '|') + "\n", true},
+        {"|" + repeat("x|", 18) + "x\n", true},              // a bar first makes an empty one
+        {"\n", false},
+        {"", false},
+        {std::string("abc\0", 4) + std::string(80, 'x') + "\n", false},   // a NUL ends the text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entry_is_oversized(c.text.c_str(), screen_80_by_25), c.oversized) << c.text;
+}
+
+TEST(EntryIsOversized, should_take_its_limits_from_the_screen)
+{
+    struct Case {
+        int width;
+        int height;
+        int16_t width_limit;
+        int16_t height_limit;
+    };
+    const Case cases[] = {{80, 25, 72, 19}, {132, 43, 124, 37}, {255, 255, 247, 249}, {1, 1, -7, -5}};
+    for (const Case& c : cases) {
+        ScreenSize screen = {static_cast<unsigned char>(c.width), static_cast<unsigned char>(c.height)};
+        AuditLimits limits = audit_limits(screen);
+        EXPECT_EQ(limits.width_limit, c.width_limit) << c.width;
+        EXPECT_EQ(limits.height_limit, c.height_limit) << c.height;
+    }
+    EXPECT_TRUE(entry_is_oversized("\n", audit_limits(ScreenSize{1, 1}))) << "nothing fits a tiny screen";
+}
+
+// Random texts made mostly of the bytes the measure looks at.
+std::string random_text(std::mt19937& random, int max_length)
+{
+    const char alphabet[] = {'a', 'b', '|', '|', '\n', '\0', '\r', 'z'};
+    std::string text;
+    int length = static_cast<int>(random() % static_cast<unsigned>(max_length + 1));
+    unsigned bar_weight = random() % 40;
+    for (int i = 0; i < length; i++) {
+        unsigned r = random() % 1000;
+        if (r < bar_weight)
+            text += '|';
+        else if (r < bar_weight + 3)
+            text += alphabet[random() % sizeof alphabet];
+        else
+            text += static_cast<char>('a' + r % 26);
+    }
+    return text;
+}
+
+TEST(EntryIsOversized, should_agree_with_a_walk_over_every_byte)
+{
+    std::mt19937 random(4);
+    const AuditLimits limits[] = {screen_80_by_25, {124, 37}, {2, 3}, {-7, -5}, {247, 249}};
+    for (int round = 0; round < 20000; round++) {
+        std::string text = random_text(random, 1023) + (round % 2 ? "\n" : "");
+        for (AuditLimits l : limits)
+            ASSERT_EQ(entry_is_oversized(text.c_str(), l), walked_oversized(text, l)) << text;
+    }
+}
+
+// One read as the text reader makes it from bytes at pos: CRs left
+// out, at most 1023 bytes, up to and including an LF. complete is false
+// when the bytes end before the read would.
+struct ModelRead {
+    std::string text;
+    size_t next;
+    bool complete;
+};
+
+ModelRead model_read(const std::string& bytes, size_t pos)
+{
+    ModelRead read = {"", pos, false};
+    while (read.next < bytes.size() && read.text.size() < 1023) {
+        char c = bytes[read.next++];
+        if (c == '\r')
+            continue;
+        read.text += c;
+        if (c == '\n')
+            break;
+    }
+    read.complete = read.text.size() == 1023 || (!read.text.empty() && read.text.back() == '\n');
+    return read;
+}
+
+// Files of lines of every sort: short and long, with and without bars,
+// CRs anywhere, now and then a NUL, on the limits of several screens.
+std::string random_file(std::mt19937& random, size_t size)
+{
+    std::string bytes;
+    while (bytes.size() < size) {
+        unsigned kind = random() % 20;
+        int length = kind == 0 ? static_cast<int>(random() % 2500) : static_cast<int>(random() % 200);
+        std::string line = random_text(random, length);
+        if (kind == 1)
+            line = repeat("ab|", static_cast<int>(random() % 40));
+        if (kind == 2)
+            line = std::string(60 + random() % 80, 'w');
+        bytes += line + (random() % 4 ? "\r\n" : "\n");
+    }
+    return bytes;
+}
+
+TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
+{
+    std::mt19937 random(9);
+    const AuditLimits limits[] = {screen_80_by_25, {124, 37}, {64, 5}, {63, 19}, {247, 249}, {-7, -5}};
+    for (int round = 0; round < 300; round++) {
+        std::string bytes = random_file(random, 1000 + random() % 20000);
+        for (AuditLimits l : limits) {
+            for (bool wide : {false, true}) {
+                const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+                int length = static_cast<int>(bytes.size());
+                FittingReads passed = pass_fitting_reads_with(data, length, l, wide);
+                // Each read passed over fits; the next one is one that
+                // must be read and judged on its own.
+                size_t pos = 0;
+                for (int i = 0; i < passed.count; i++) {
+                    ModelRead read = model_read(bytes, pos);
+                    ASSERT_TRUE(read.complete) << "round " << round << " read " << i;
+                    ASSERT_FALSE(walked_oversized(read.text, l)) << "round " << round << " read " << i;
+                    pos = read.next;
+                }
+                ASSERT_EQ(static_cast<size_t>(passed.bytes), pos) << "round " << round;
+                if (pos == bytes.size())
+                    continue;
+                ModelRead next = model_read(bytes, pos);
+                bool left_for_the_line_buffer = !next.complete || next.text.back() != '\n' ||
+                                                walked_oversized(next.text, l) ||
+                                                next.next - pos > 1023 ||
+                                                next.text.find('\0') != std::string::npos;
+                ASSERT_TRUE(left_for_the_line_buffer) << "round " << round << " limits " << l.width_limit << "x" << l.height_limit << (wide ? " wide" : "") << ": stopped at a read that fits at " << pos;
+            }
+        }
+    }
+}
+
+TEST(AuditArguments, should_take_the_first_argument_as_help_or_an_upper_cased_path)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool help;
+        std::string path;
+    };
+    const Case cases[] = {
+        {{}, false, "PITHIES.DAT"},
+        {{"?"}, true, ""},
+        {{"?x"}, true, ""},
+        {{"/?"}, true, ""},
+        {{"-?"}, true, ""},
+        {{"x?"}, true, ""},
+        {{"x"}, false, "X"},
+        {{""}, false, ""},
+        {{"ab?"}, false, "AB?"},
+        {{"data/my-file.dat", "?"}, false, "DATA/MY-FILE.DAT"},   // only the first counts
+        {{"\xe9t\xe9.dat"}, false, "\xe9T\xe9.DAT"},              // only a to z change
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> strings = {"paudit"};
+        strings.insert(strings.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& s : strings)
+            argv.push_back(&s[0]);
+        argv.push_back(nullptr);
+        AuditArguments scanned = audit_scan_arguments(static_cast<int>(strings.size()), argv.data());
+        std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(scanned.help, c.help) << label;
+        if (!c.help) {
+            EXPECT_EQ(scanned.data_path, c.path) << label;
+            if (!c.arguments.empty()) {
+                EXPECT_EQ(scanned.data_path, argv[1]) << "upper-cased where it stands";
+            }
+        }
+    }
+}
+
+TEST(AuditArguments, should_keep_a_long_path_whole)
+{
+    std::string path = "/" + repeat("some-folder/", 100) + "file.dat";
+    std::string expected = path;
+    for (char& c : expected)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<char*> argv = {const_cast<char*>("paudit"), &path[0], nullptr};
+    AuditArguments scanned = audit_scan_arguments(2, argv.data());
+    EXPECT_EQ(std::strlen(scanned.data_path), expected.size());
+    EXPECT_EQ(scanned.data_path, expected);
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The checking tool as a user runs it with no terminal, so on a screen
+// of 80 x 25.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string help_screen(const std::string& size_line)
+{
+    return "PAUDIT  Lists the sayings of a PITHIES file that do not fit the screen\n"
+           "        Checks PITHIES files for lines that are too long to display in a\n"
+           "        window.  Maximum line length depends on your current video mode; if\n"
+           "        you run PAUDIT while in 132 column mode, each line will be checked\n"
+           "        for a max length of 132 less some padding for the window itself.\n"
+           "\n"
+           " Usage: PAUDIT <path to PITHIES.DAT>\n"
+           "        Or move PITHIES.DAT to the current directory.\n"
+           "\n"
+           "        " + size_line + "\n"
+           "\n";
+}
+
+const std::string size_80_by_25 = "Current screen is:  80 columns wide, 25 lines high";
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return text;
+}
+
+std::string heading(const std::string& path)
+{
+    return size_80_by_25 + "\nReading " + path + " ...\n\n";
+}
+
+std::string closing(int count)
+{
+    return count == 0 ? "No oversized lines found for current screen size.\n"
+                      : "\n\n" + std::to_string(count) + " oversized lines found.\n";
+}
+
+std::string repeat(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; i++)
+        out += piece;
+    return out;
+}
+
+struct PauditTest : testing::Test {
+    TempDir dir;
+
+    RunResult run(std::vector<std::string> arguments, const std::string& directory = "")
+    {
+        arguments.insert(arguments.begin(), PAUDIT_BINARY);
+        RunOptions options;
+        options.directory = directory;
+        RunResult result = run_program(arguments, options);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.err, "") << "nothing goes to standard error";
+        return result;
+    }
+};
+
+TEST_F(PauditTest, should_write_the_exact_report_for_a_small_file)
+{
+    std::string path = dir.write("small.dat", "Fits.\r\n" + std::string(80, 'w') + "\r\nAlso|fits\r\n" +
+                                                  repeat("x|", 25) + "x\r\n");
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + "Line #2:  " + std::string(80, 'w') + "\n\n" + "Line #4:  " +
+                         repeat("x|", 25) + "x\n\n" + closing(2));
+}
+
+TEST_F(PauditTest, should_report_just_the_entries_past_the_limits)
+{
+    struct Row {
+        std::string line;
+        bool reported;
+    };
+    const Row rows[] = {
+        {std::string(71, 'a'), false},
+        {std::string(72, 'b'), true},
+        {std::string(72, 'c') + "|short", false},
+        {"ab|" + std::string(72, 'd') + "|cd", false},
+        {std::string(73, 'e') + "|short", true},
+        {"ab|" + std::string(73, 'f') + "|cd", true},
+        {repeat("g|", 18) + "g", false},
+        {repeat("h|", 19) + "h", true},
+        {"|" + repeat("i|", 18) + "i", true},
+        {"", false},
+        {std::string(72, 'j'), false},   // the last line, with no line end
+    };
+    std::string data;
+    std::string reports;
+    int count = 0;
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        bool last = i + 1 == sizeof rows / sizeof rows[0];
+        data += rows[i].line + (last ? "" : "\r\n");
+        if (rows[i].reported) {
+            reports += "Line #" + std::to_string(i + 1) + ":  " + rows[i].line + "\n\n";
+            count++;
+        }
+    }
+    std::string path = dir.write("limits.dat", data);
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + reports + closing(count));
+}
+
+TEST_F(PauditTest, should_end_the_data_at_a_ctrl_z)
+{
+    std::string wide(90, 'w');
+    std::string path = dir.write("z.dat", "ok\r\n" + wide + "\r\n\x1A" + wide + "\r\n" + wide + "\r\n");
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + "Line #2:  " + wide + "\n\n" + closing(1));
+
+    RunResult empty = run({dir.write("empty.dat", "")});
+    EXPECT_EQ(empty.exit_code, 0);
+    EXPECT_EQ(empty.out, heading(upper(dir.at("empty.dat"))) + closing(0));
+}
+
+TEST_F(PauditTest, should_number_the_pieces_of_a_line_longer_than_the_buffer)
+{
+    std::string wide(100, 'w');
+    std::string path = dir.write("long.dat", "ok\r\n" + std::string(2000, 'L') + "\r\nok\r\n" + wide + "\r\n");
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + "Line #2:  " + std::string(1023, 'L') + "\n" + "Line #3:  " +
+                         std::string(977, 'L') + "\n\n" + "Line #5:  " + wide + "\n\n" + closing(3));
+}
+
+TEST_F(PauditTest, should_show_the_help_screen_for_a_question_without_opening_a_file)
+{
+    // A data file under the default name is there, and stays unread.
+    dir.write("PITHIES.DAT", std::string(100, 'w') + "\r\n");
+    const char* const questions[] = {"?", "?abc", "/?", "-?", "x?", "??"};
+    for (const char* question : questions) {
+        RunResult r = run({question}, dir.path);
+        EXPECT_EQ(r.exit_code, 255) << question;
+        EXPECT_EQ(r.out, help_screen(size_80_by_25)) << question;
+    }
+    RunResult letter = run({"x"}, dir.path);
+    EXPECT_EQ(letter.exit_code, 255);
+    EXPECT_EQ(letter.out, "Unable to locate X\a\n\n" + help_screen(size_80_by_25)) << "one letter is a path";
+}
+
+TEST_F(PauditTest, should_find_the_default_file_and_names_in_any_case)
+{
+    dir.write("pithies.dat", std::string(100, 'w') + "\r\n");
+    RunResult plain = run({}, dir.path);
+    EXPECT_EQ(plain.exit_code, 0);
+    EXPECT_EQ(plain.out, heading("PITHIES.DAT") + "Line #1:  " + std::string(100, 'w') + "\n\n" + closing(1));
+
+    RunResult missing = run({dir.at("no-such.dat")});
+    EXPECT_EQ(missing.exit_code, 255);
+    EXPECT_EQ(missing.out, "Unable to locate " + upper(dir.at("no-such.dat")) + "\a\n\n" + help_screen(size_80_by_25));
+}
+
+TEST_F(PauditTest, should_say_when_the_file_cannot_be_read_to_its_end)
+{
+    // /proc/self/mem is a regular file whose first page never reads.
+    RunResult r = run({"/proc/self/mem"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, heading("/PROC/SELF/MEM") + "Unable to read /PROC/SELF/MEM to its end\a\n");
+}
+
+TEST_F(PauditTest, should_refuse_a_directory_or_a_fifo_at_once)
+{
+    mkdir(dir.at("folder").c_str(), 0755);
+    mkfifo(dir.at("fifo").c_str(), 0600);
+    for (const std::string& path : {dir.at("folder"), dir.at("fifo")}) {
+        RunResult r = run({path});
+        EXPECT_EQ(r.exit_code, 255) << path;
+        EXPECT_EQ(r.out, upper(path) + " is not a regular file\a\n\n" + help_screen(size_80_by_25));
+    }
+}
+
+TEST_F(PauditTest, should_take_a_path_of_any_length_whole)
+{
+    std::string folder = dir.path;
+    while (folder.size() < 400) {
+        folder += "/a-rather-long-folder-name";
+        mkdir(folder.c_str(), 0755);
+    }
+    std::string path = folder + "/quotes.dat";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("fits\r\n", f);
+    std::fclose(f);
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + closing(0));
+    RunResult missing = run({folder + "/missing.dat"});
+    EXPECT_EQ(missing.exit_code, 255);
+    EXPECT_EQ(missing.out, "Unable to locate " + upper(folder + "/missing.dat") + "\a\n\n" + help_screen(size_80_by_25));
+}
+
+// Many lines across many refills of the read-ahead buffer, against a
+// plain model of the reads and the measure.
+TEST_F(PauditTest, should_report_the_same_lines_as_a_plain_reading_of_a_large_file)
+{
+    std::mt19937 random(5);
+    std::string data;
+    while (data.size() < 600000) {
+        unsigned kind = random() % 50;
+        std::string line;
+        if (kind == 0)
+            line = std::string(random() % 3000, 'L');
+        else if (kind == 1)
+            line = repeat("b|", static_cast<int>(random() % 30));
+        else if (kind == 2)
+            line = std::string(60 + random() % 20, 'w') + (random() % 2 ? "\r" : "");
+        else {
+            int length = static_cast<int>(random() % 150);
+            for (int i = 0; i < length; i++) {
+                unsigned r = random() % 100;
+                line += r < 4 ? '|' : r < 5 ? '\r' : static_cast<char>('a' + r % 26);
+            }
+        }
+        data += line + (random() % 3 ? "\r\n" : "\n");
+    }
+    // The model: reads of at most 1023 bytes, CRs left out, each judged
+    // by its longest display line (its LF counted) and their number.
+    std::string expected;
+    int count = 0;
+    unsigned long line_number = 0;
+    std::string read;
+    auto judge = [&] {
+        line_number++;
+        int longest = 0, lines = 1, start = 0;
+        for (int i = 0; i <= static_cast<int>(read.size()); i++) {
+            if (i == static_cast<int>(read.size()) || read[static_cast<size_t>(i)] == '|') {
+                longest = std::max(longest, i - start);
+                start = i + 1;
+                if (i < static_cast<int>(read.size()))
+                    lines++;
+            }
+        }
+        if (longest > 72 || lines > 19) {
+            expected += "Line #" + std::to_string(line_number) + ":  " + read + "\n";
+            count++;
+        }
+        read.clear();
+    };
+    for (char c : data) {
+        if (c == '\r')
+            continue;
+        read += c;
+        if (c == '\n' || read.size() == 1023)
+            judge();
+    }
+    if (!read.empty())
+        judge();
+    std::string path = dir.write("large.dat", data);
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_GT(count, 100);
+    EXPECT_EQ(r.out, heading(upper(path)) + expected + closing(count));
+}
+
+} // namespace
