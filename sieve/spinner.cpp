@@ -20,5 +20,8 @@ void advance_spinner()
         spinner_state = '-';
         break;
     }
-    std::printf("\b%c", spinner_state);
+    // "\b%c" with the new mark. It runs once for every entry, so it goes
+    // out as two plain bytes rather than through a format.
+    const char step[2] = {'\b', spinner_state};
+    std::fwrite(step, 1, sizeof step, stdout);
 }
