@@ -113,11 +113,16 @@ void sort_long_entry(int64_t start, int first_length)
     bool whole_in_buffer = true;
     int length = first_length;
     while (length == line_read_max && line_buffer[length - 1] != '\n') {
+        // A read that finds nothing more still stores its NUL at the
+        // start, where the first piece may be needed yet.
+        char first = line_buffer[0];
         length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
         if (data_file.failed)
             fail_reading();
-        if (length == 0)
+        if (length == 0) {
+            line_buffer[0] = first;
             break;
+        }
         whole_in_buffer = false;
         entry_runs_add(&runs, line_buffer, length);
         total += length;
