@@ -22,6 +22,6 @@ void advance_spinner()
     }
     // "\b%c" with the new mark. It runs once for every entry, so it goes
     // out as two plain bytes rather than through a format.
-    const char step[2] = {'\b', spinner_state};
-    std::fwrite(step, 1, sizeof step, stdout);
+    putchar_unlocked('\b');
+    putchar_unlocked(spinner_state);
 }
