@@ -1,9 +1,11 @@
 #!/bin/sh
 # Times the sorting tool on a 1 GiB data file (about 10 million entries
-# of some 100 bytes with CR LF line ends, 1 in 100 too wide for an 80 x 25
+# of 107 bytes with CR LF line ends, 1 in 100 too wide for an 80 x 25
 # screen) with standard output to /dev/null, against cp of the same
-# file, in one hyperfine run. Then compares peak memory on a 1 MiB and
-# the 1 GiB file.
+# file, in one hyperfine run. cp copies inside the kernel
+# (copy_file_range) and never sees a byte, so dd with 64 KiB blocks, a
+# copy through user space by read and write, runs beside them for
+# scale. Then compares peak memory on a 1 MiB and the 1 GiB file.
 #
 #   bench/sieve_vs_cp.sh [build dir]      (default: build)
 #
@@ -12,6 +14,9 @@
 # the data files are kept for the next run. The tool runs in a directory
 # of its own there, with no terminal, so the screen counts as 80 x 25.
 set -eu
+for tool in hyperfine /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install hyperfine time" >&2; exit 1; }
+done
 cd "$(dirname "$0")/.."
 build=${1:-build}
 sieve=$(realpath "$build/psieve")
@@ -55,7 +60,8 @@ cd "$dir/sieve-run"
 hyperfine -N --warmup 1 --runs 10 \
     --prepare "sh -c 'rm -f pithies.ok pithies.bad copy.dat; sync'" \
     "$sieve $dir/1g.dat" \
-    "cp $dir/1g.dat copy.dat"
+    "cp $dir/1g.dat copy.dat" \
+    "dd if=$dir/1g.dat of=copy.dat bs=64K status=none"
 
 echo "== peak memory (KiB)"
 for f in 1m 1g; do

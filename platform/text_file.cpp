@@ -145,6 +145,19 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
     return used;
 }
 
+int text_reader_peek(TextReader* reader, const unsigned char** bytes)
+{
+    if (reader->start == reader->end && !fill(reader))
+        return 0;
+    *bytes = reader->buffer + reader->start;
+    return reader->end - reader->start;
+}
+
+void text_reader_skip(TextReader* reader, int count)
+{
+    reader->start += count;
+}
+
 int64_t text_reader_position(const TextReader* reader)
 {
     return reader->buffer_position + reader->start;
@@ -201,6 +214,22 @@ void text_writer_write(TextWriter* writer, const char* bytes, int length)
         writer->buffer[writer->used++] = '\n';
         p++;
         length--;
+    }
+}
+
+void text_writer_write_stored(TextWriter* writer, const char* bytes, int length)
+{
+    while (length > 0 && !writer->failed) {
+        int room = text_buffer_size - writer->used;
+        if (room == 0) {
+            flush(writer);
+            continue;
+        }
+        int take = length < room ? length : room;
+        std::memcpy(writer->buffer + writer->used, bytes, static_cast<size_t>(take));
+        writer->used += take;
+        bytes += take;
+        length -= take;
     }
 }
 

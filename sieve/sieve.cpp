@@ -145,24 +145,73 @@ void sort_long_entry(int64_t start, int first_length)
     }
 }
 
-// The byte count of each read, not its NUL, marks where the text ends,
-// so a NUL inside an entry is measured and copied like any other byte.
+// One entry by way of the line buffer: any entry at all. The byte count
+// of each read, not its NUL, marks where the text ends, so a NUL inside
+// an entry is measured and copied like any other byte. Returns false at
+// the end of the data.
+bool sort_next_entry()
+{
+    int64_t start = text_reader_position(&data_file);
+    int length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
+    if (data_file.failed)
+        fail_reading();
+    if (length == 0)
+        return false;
+    advance_spinner();
+    // A read stops short of the limit only at a LF or at the end of the
+    // data.
+    if (length < line_read_max || line_buffer[length - 1] == '\n')
+        write_entry(entry_is_bad(line_buffer, length) ? &bad_file : &ok_file, line_buffer, length);
+    else
+        sort_long_entry(start, length);
+    return true;
+}
+
+// The entries that lie whole in the block in hand and hold no CR but the
+// one of a CR LF line end, straight from the block: the usual entry,
+// without a copy into the line buffer. A CR LF is measured as the LF it
+// stands for (the CR takes the LF's place in the run) and written as it
+// is stored. Returns how many bytes were taken.
+int sort_plain_entries(const unsigned char* block, int available)
+{
+    const char* p = reinterpret_cast<const char*>(block);
+    const char* end = p + available;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lf == nullptr || lf - p >= line_read_max)
+            break;
+        int length = static_cast<int>(lf - p) + 1;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));
+        if (cr != nullptr && cr != lf - 1)
+            break;
+        advance_spinner();
+        TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
+        if (cr != nullptr)
+            text_writer_write_stored(output, p, length);
+        else
+            text_writer_write(output, p, length);
+        if (output->failed)
+            fail_writing(output);
+        p = lf + 1;
+    }
+    return static_cast<int>(p - reinterpret_cast<const char*>(block));
+}
+
 void sort_entries()
 {
     for (;;) {
-        int64_t start = text_reader_position(&data_file);
-        int length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
+        const unsigned char* block;
+        int available = text_reader_peek(&data_file, &block);
         if (data_file.failed)
             fail_reading();
-        if (length == 0)
+        if (available == 0)
             return;
-        advance_spinner();
-        // A read stops short of the limit only at a LF or at the end of
-        // the data.
-        if (length < line_read_max || line_buffer[length - 1] == '\n')
-            write_entry(entry_is_bad(line_buffer, length) ? &bad_file : &ok_file, line_buffer, length);
-        else
-            sort_long_entry(start, length);
+        int taken = sort_plain_entries(block, available);
+        text_reader_skip(&data_file, taken);
+        // An entry that runs past the block, holds a stray CR or is
+        // longer than a read goes the long way.
+        if (taken == 0 && !sort_next_entry())
+            return;
     }
 }
 
