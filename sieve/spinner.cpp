@@ -1,6 +1,7 @@
 #include "sieve/spinner.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 char spinner_state;
 
@@ -21,7 +22,15 @@ void advance_spinner()
         break;
     }
     // "\b%c" with the new mark. It runs once for every entry, so it goes
-    // out as two plain bytes rather than through a format.
-    putchar_unlocked('\b');
-    putchar_unlocked(spinner_state);
+    // out as two plain bytes rather than through a format: on a terminal,
+    // where standard output is unbuffered, in one write; otherwise into
+    // the buffer byte by byte, which costs least.
+    static const bool on_terminal = isatty(STDOUT_FILENO) != 0;
+    if (on_terminal) {
+        const char step[2] = {'\b', spinner_state};
+        fwrite_unlocked(step, 1, sizeof step, stdout);
+    } else {
+        putchar_unlocked('\b');
+        putchar_unlocked(spinner_state);
+    }
 }

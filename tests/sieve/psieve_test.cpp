@@ -327,8 +327,10 @@ TEST_F(SieveTest, should_judge_a_long_entry_by_all_of_it_on_a_large_screen)
         options.directory = dir.path;
         PtySession s(options);
         ASSERT_TRUE(s.start({PSIEVE_BINARY, "big.dat"}));
+        ASSERT_TRUE(s.wait_for_text("Done.")) << c.what;
         ASSERT_TRUE(s.wait_for_state(JobState::exited)) << c.what;
         EXPECT_EQ(s.exit_code, 0) << c.what;
+        EXPECT_EQ(s.output, sorting("BIG.DAT") + "\b-\b\\\b|\b \r\nDone.\r\n") << "the terminal shows LF as CR LF";
         std::string whole = c.entry + "\r\n";
         EXPECT_EQ(ok(), c.fits ? "before\r\n" + whole + "after\r\n" : "before\r\nafter\r\n") << c.what;
         EXPECT_EQ(bad(), c.fits ? "" : whole) << c.what;
