@@ -58,8 +58,8 @@ int audit_main(int argc, char** argv)
     uint64_t line_number = 0;
     uint64_t oversized_count = 0;
     for (;;) {
-        int length;
-        const unsigned char* bytes = text_reader_buffered(&data_file, &length);
+        const unsigned char* bytes = nullptr;
+        int length = text_reader_peek(&data_file, &bytes);
         if (length == 0)
             break;
         FittingReads fitting = pass_fitting_reads(bytes, length, limits);

@@ -116,49 +116,41 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
     if (size < 1)
         return 0;
     int used = 0;
-    while (used < size - 1) {
+    int room = size - 1;
+    bool line_ended = false;
+    while (used < room && !line_ended) {
         if (reader->start == reader->end && !fill(reader))
             break;
         const unsigned char* p = reader->buffer + reader->start;
         int available = reader->end - reader->start;
-        int room = size - 1 - used;
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(available));
         int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : available;
-        if (segment <= room && std::memchr(p, '\r', static_cast<size_t>(segment)) == nullptr) {
-            std::memcpy(out + used, p, static_cast<size_t>(segment));
-            used += segment;
-            reader->start += segment;
-            if (lf != nullptr)
-                break;
-            continue;
-        }
-        // A CR to leave out, or more than the room left: byte by byte.
-        bool line_ended = false;
+        // Copies the stretches between CRs whole. Once the room is used
+        // up, a CR after it stays unread: it would not count anyway.
         int i = 0;
-        while (i < segment && used < size - 1) {
-            unsigned char c = p[i++];
-            if (c == '\r')
-                continue;
-            out[used++] = static_cast<char>(c);
-            if (c == '\n') {
-                line_ended = true;
-                break;
-            }
+        while (i < segment && used < room) {
+            const void* cr = std::memchr(p + i, '\r', static_cast<size_t>(segment - i));
+            int stop = cr ? static_cast<int>(static_cast<const unsigned char*>(cr) - p) : segment;
+            int take = stop - i < room - used ? stop - i : room - used;
+            std::memcpy(out + used, p + i, static_cast<size_t>(take));
+            used += take;
+            i += take;
+            if (i == stop && cr != nullptr && used < room)
+                i++;
         }
         reader->start += i;
-        if (line_ended)
-            break;
+        line_ended = lf != nullptr && i == segment;
     }
     out[used] = '\0';
     return used;
 }
 
-const unsigned char* text_reader_buffered(TextReader* reader, int* length)
+int text_reader_peek(TextReader* reader, const unsigned char** bytes)
 {
-    if (reader->start == reader->end)
-        fill(reader);
-    *length = reader->end - reader->start;
-    return reader->buffer + reader->start;
+    if (reader->start == reader->end && !fill(reader))
+        return 0;
+    *bytes = reader->buffer + reader->start;
+    return reader->end - reader->start;
 }
 
 void text_reader_skip(TextReader* reader, int count)
@@ -222,6 +214,22 @@ void text_writer_write(TextWriter* writer, const char* bytes, int length)
         writer->buffer[writer->used++] = '\n';
         p++;
         length--;
+    }
+}
+
+void text_writer_write_stored(TextWriter* writer, const char* bytes, int length)
+{
+    while (length > 0 && !writer->failed) {
+        int room = text_buffer_size - writer->used;
+        if (room == 0) {
+            flush(writer);
+            continue;
+        }
+        int take = length < room ? length : room;
+        std::memcpy(writer->buffer + writer->used, bytes, static_cast<size_t>(take));
+        writer->used += take;
+        bytes += take;
+        length -= take;
     }
 }
 

@@ -36,15 +36,12 @@ void text_reader_close(TextReader* reader);
 // bytes were stored; 0 at the end of the data and after a read error.
 int text_reader_read_line(TextReader* reader, char* out, int size);
 
-// The bytes read ahead and not yet taken, as they stand in the file
-// (CRs still in, nothing from the first Ctrl-Z on), after a refill when
-// none were left: for a caller that scans many lines at once. Sets
-// *length to their number, 0 at the end of the data and after a read
-// error.
-const unsigned char* text_reader_buffered(TextReader* reader, int* length);
-
-// Takes the first count of the bytes that text_reader_buffered gave as
-// read; the next read starts after them.
+// The unread bytes of the block in hand as they are stored (CRs still
+// in them, nothing from a Ctrl-Z on), reading the next block when none
+// are left; for a reader that takes lines straight from the block.
+// Returns how many there are, 0 at the end of the data and after a read
+// error. text_reader_skip marks count of them as read.
+int text_reader_peek(TextReader* reader, const unsigned char** bytes);
 void text_reader_skip(TextReader* reader, int count);
 
 // The file position of the next byte a read would look at, and a way
@@ -69,6 +66,11 @@ TextOpenResult text_writer_open(TextWriter* writer, const char* path);
 // Writes length bytes, each LF as CR LF. Errors are kept, not returned:
 // after the first failure nothing more is written.
 void text_writer_write(TextWriter* writer, const char* bytes, int length);
+
+// Writes length bytes exactly as given: text already in its stored form,
+// each LF with a CR before it and no other CR, as text_writer_write
+// would have written it.
+void text_writer_write_stored(TextWriter* writer, const char* bytes, int length);
 
 // Writes out what is buffered, then closes the file. Returns false when
 // any write or the close failed.

@@ -110,6 +110,24 @@ TEST(TextReader, should_go_back_to_a_position_it_gave)
     text_reader_close(reader.get());
 }
 
+TEST(TextReader, should_show_the_stored_bytes_of_its_block_up_to_a_ctrl_z)
+{
+    TempDir dir;
+    std::string path = dir.write("peek.txt", "ab\r\ncd\x1A" "ef\n");
+    auto reader = std::make_unique<TextReader>();
+    ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+    const unsigned char* bytes = nullptr;
+    int available = text_reader_peek(reader.get(), &bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(available)), "ab\r\ncd");
+    text_reader_skip(reader.get(), 4);
+    EXPECT_EQ(text_reader_position(reader.get()), 4);
+    char line[16];
+    EXPECT_EQ(text_reader_read_line(reader.get(), line, sizeof line), 2);
+    EXPECT_STREQ(line, "cd");
+    EXPECT_EQ(text_reader_peek(reader.get(), &bytes), 0);
+    text_reader_close(reader.get());
+}
+
 TEST(TextReader, should_take_only_regular_files)
 {
     TempDir dir;
@@ -158,6 +176,21 @@ TEST(TextWriter, should_write_each_lf_as_cr_lf_and_nothing_else_changed)
         EXPECT_TRUE(text_writer_close(writer.get()));
         EXPECT_EQ(read_file(dir.at("out.txt")), c.expected);
     }
+}
+
+TEST(TextWriter, should_write_stored_text_as_it_stands_in_order_with_the_rest)
+{
+    TempDir dir;
+    std::string stored(100000, 's');
+    stored.replace(50000, 2, "\r\n");
+    auto writer = std::make_unique<TextWriter>();
+    ASSERT_EQ(text_writer_open(writer.get(), dir.at("out.txt").c_str()), text_open_ok);
+    text_writer_write(writer.get(), "text\n", 5);
+    text_writer_write_stored(writer.get(), "stored\r\n", 8);
+    text_writer_write_stored(writer.get(), stored.data(), static_cast<int>(stored.size()));
+    text_writer_write(writer.get(), "end\n", 4);
+    EXPECT_TRUE(text_writer_close(writer.get()));
+    EXPECT_EQ(read_file(dir.at("out.txt")), "text\r\nstored\r\n" + stored + "end\r\n");
 }
 
 TEST(TextWriter, should_reuse_a_file_of_the_same_name_in_another_case)

@@ -1,0 +1,16 @@
+// The sorting tool's command line: only the first argument counts.
+#pragma once
+
+struct SieveArguments {
+    bool help;          // the first argument asks for the help screen
+    char* data_path;    // writable, so the path can be upper-cased for show
+};
+
+// No argument: "pithies.dat". A first argument whose first or second
+// character is '?' asks for help. Any other is the data path, exactly
+// as typed and of any length.
+SieveArguments scan_arguments(int argc, char** argv);
+
+// Writes the help screen to standard output and ends the process with
+// exit code 255.
+[[noreturn]] void show_help();

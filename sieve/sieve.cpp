@@ -1,0 +1,259 @@
+#include "sieve/sieve.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+#include "sieve/arguments.h"
+#include "sieve/exit_codes.h"
+#include "sieve/judge.h"
+#include "sieve/spinner.h"
+
+namespace {
+
+// One read: at most 4095 characters and a NUL.
+constexpr int line_buffer_size = 4096;
+constexpr int line_read_max = line_buffer_size - 1;
+
+const char* const ok_name = "pithies.ok";
+const char* const bad_name = "pithies.bad";
+
+TextReader data_file;
+TextWriter ok_file;
+TextWriter bad_file;
+char line_buffer[line_buffer_size];
+const char* shown_path;
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::exit(exit_refused);
+}
+
+// Once the spinner is up: blank the mark and end its line first.
+[[noreturn]] void fail_reading()
+{
+    fail("\b \nRead error in %s\a\n", shown_path);
+}
+
+[[noreturn]] void fail_writing(const TextWriter* writer)
+{
+    fail("\b \nWrite error on %s: %s\a\n", writer == &ok_file ? "PITHIES.OK" : "PITHIES.BAD",
+         std::strerror(writer->error));
+}
+
+// The file an output name stands for now, found as opening it for
+// writing would find it (letter case ignored), without creating,
+// emptying or even reading it.
+bool look_up_output(const char* name, struct stat* st)
+{
+    int fd = open_ignoring_case(name, O_PATH);
+    if (fd < 0)
+        return false;
+    bool found = fstat(fd, st) == 0;
+    close(fd);
+    return found;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opening the outputs empties them, so a data file that is one of them
+// (under its own name in any case, or through a link) would be lost
+// before a byte of it is read, and two outputs that are one file would
+// write over each other. Either is refused while nothing has changed.
+void refuse_overwriting(const char* path, bool data_open)
+{
+    struct stat ok_st;
+    struct stat bad_st;
+    bool ok_found = look_up_output(ok_name, &ok_st);
+    bool bad_found = look_up_output(bad_name, &bad_st);
+    struct stat data_st;
+    if (data_open && fstat(data_file.fd, &data_st) == 0) {
+        if (ok_found && same_file(data_st, ok_st))
+            fail("Can't sort %s into itself: it is PITHIES.OK\a\n", path);
+        if (bad_found && same_file(data_st, bad_st))
+            fail("Can't sort %s into itself: it is PITHIES.BAD\a\n", path);
+    }
+    if (ok_found && bad_found && S_ISREG(ok_st.st_mode) && same_file(ok_st, bad_st))
+        fail("Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n");
+}
+
+void write_entry(TextWriter* output, const char* bytes, int length)
+{
+    text_writer_write(output, bytes, length);
+    if (output->failed)
+        fail_writing(output);
+}
+
+// An entry that did not end within one read. It is measured piece by
+// piece to its end, then read again from start and copied whole to
+// the output it belongs in, so the line buffer is all the memory it
+// takes.
+void sort_long_entry(int64_t start, int first_length)
+{
+    EntryRuns runs;
+    entry_runs_start(&runs);
+    entry_runs_add(&runs, line_buffer, first_length);
+    int64_t total = first_length;
+    bool whole_in_buffer = true;
+    int length = first_length;
+    while (length == line_read_max && line_buffer[length - 1] != '\n') {
+        // A read that finds nothing more still stores its NUL at the
+        // start, where the first piece may be needed yet.
+        char first = line_buffer[0];
+        length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
+        if (data_file.failed)
+            fail_reading();
+        if (length == 0) {
+            line_buffer[0] = first;
+            break;
+        }
+        whole_in_buffer = false;
+        entry_runs_add(&runs, line_buffer, length);
+        total += length;
+    }
+    TextWriter* output = entry_runs_bad(&runs) ? &bad_file : &ok_file;
+    if (whole_in_buffer) {
+        write_entry(output, line_buffer, first_length);
+        return;
+    }
+    if (!text_reader_seek(&data_file, start))
+        fail_reading();
+    while (total > 0) {
+        length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
+        if (data_file.failed || length == 0)
+            fail_reading();
+        if (length > total)
+            length = static_cast<int>(total);
+        write_entry(output, line_buffer, length);
+        total -= length;
+    }
+}
+
+// One entry by way of the line buffer: any entry at all. The byte count
+// of each read, not its NUL, marks where the text ends, so a NUL inside
+// an entry is measured and copied like any other byte. Returns false at
+// the end of the data.
+bool sort_next_entry()
+{
+    int64_t start = text_reader_position(&data_file);
+    int length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
+    if (data_file.failed)
+        fail_reading();
+    if (length == 0)
+        return false;
+    advance_spinner();
+    // A read stops short of the limit only at a LF or at the end of the
+    // data.
+    if (length < line_read_max || line_buffer[length - 1] == '\n')
+        write_entry(entry_is_bad(line_buffer, length) ? &bad_file : &ok_file, line_buffer, length);
+    else
+        sort_long_entry(start, length);
+    return true;
+}
+
+// The entries that lie whole in the block in hand and hold no CR but the
+// one of a CR LF line end, straight from the block: the usual entry,
+// without a copy into the line buffer. A CR LF is measured as the LF it
+// stands for (the CR takes the LF's place in the run) and written as it
+// is stored. Returns how many bytes were taken.
+int sort_plain_entries(const unsigned char* block, int available)
+{
+    const char* p = reinterpret_cast<const char*>(block);
+    const char* end = p + available;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lf == nullptr || lf - p >= line_read_max)
+            break;
+        int length = static_cast<int>(lf - p) + 1;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));
+        if (cr != nullptr && cr != lf - 1)
+            break;
+        advance_spinner();
+        TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
+        if (cr != nullptr)
+            text_writer_write_stored(output, p, length);
+        else
+            text_writer_write(output, p, length);
+        if (output->failed)
+            fail_writing(output);
+        p = lf + 1;
+    }
+    return static_cast<int>(p - reinterpret_cast<const char*>(block));
+}
+
+void sort_entries()
+{
+    for (;;) {
+        const unsigned char* block;
+        int available = text_reader_peek(&data_file, &block);
+        if (data_file.failed)
+            fail_reading();
+        if (available == 0)
+            return;
+        int taken = sort_plain_entries(block, available);
+        text_reader_skip(&data_file, taken);
+        // An entry that runs past the block, holds a stray CR or is
+        // longer than a read goes the long way.
+        if (taken == 0 && !sort_next_entry())
+            return;
+    }
+}
+
+void upper_case(char* text)
+{
+    for (char* p = text; *p != '\0'; p++)
+        *p = static_cast<char>(ascii_upper(static_cast<unsigned char>(*p)));
+}
+
+} // namespace
+
+int sieve_main(int argc, char** argv)
+{
+    process_prepare_standard_streams();
+    SieveArguments arguments = scan_arguments(argc, argv);
+    if (arguments.help)
+        show_help();
+    char* path = arguments.data_path;
+
+    // All three opens come before any of their results counts, so a
+    // missing data file still leaves both outputs there and empty.
+    TextOpenResult data_opened = text_reader_open(&data_file, path);
+    refuse_overwriting(path, data_opened == text_open_ok);
+    TextOpenResult ok_opened = text_writer_open(&ok_file, ok_name);
+    TextOpenResult bad_opened = text_writer_open(&bad_file, bad_name);
+    if (data_opened == text_open_not_regular)
+        fail("Can't sort %s: not a regular file\a\n", path);
+    if (data_opened != text_open_ok || ok_opened != text_open_ok || bad_opened != text_open_ok)
+        fail("File open error\a\n");
+
+    set_limits(screen_size());
+    upper_case(path);
+    shown_path = path;
+    std::printf("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
+    sort_entries();
+    text_reader_close(&data_file);
+    bool ok_closed = text_writer_close(&ok_file);
+    bool bad_closed = text_writer_close(&bad_file);
+    if (!ok_closed)
+        fail_writing(&ok_file);
+    if (!bad_closed)
+        fail_writing(&bad_file);
+    std::printf("\b \nDone.\n");
+    return exit_sorted;
+}

@@ -1,0 +1,8 @@
+// The sorting tool: copies each entry of a data file to pithies.ok when
+// it fits a window on the current screen and to pithies.bad when it
+// does not, with a spinning mark while it works.
+#pragma once
+
+// The whole program. Returns exit_sorted when every entry has been
+// written; every failure ends the process with its message instead.
+int sieve_main(int argc, char** argv);

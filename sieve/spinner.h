@@ -1,0 +1,10 @@
+// The spinning progress mark: one step for each entry sorted.
+#pragma once
+
+// The mark shown last; 0 before the first step.
+extern char spinner_state;
+
+// Moves the mark on (- \ | / and round again, starting with -) and
+// writes a backspace and the new mark to standard output, so that it
+// takes the place of the one before.
+void advance_spinner();

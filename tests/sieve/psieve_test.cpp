@@ -1,0 +1,370 @@
+// The sorting tool as a user runs it: in a directory of its own, with no
+// terminal (an 80 x 25 screen) unless a test gives it one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <random>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/pty_session.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const help_screen =
+    "    PSIEVE  Sorts a data file by what fits the screen\n"
+    "            Separates the good and bad pithies in a PITHIES data file.\n"
+    "            Good ones (those formatted properly to fit on the current\n"
+    "            screen) are placed in PITHIES.OK, and bad ones are left in\n"
+    "            PITHIES.BAD.\n"
+    "\n"
+    "            Run as PSIEVE <filename>, or just PSIEVE if PITHIES.DAT is\n"
+    "            in the current directory.\n";
+
+const char* const done = "\b \nDone.\n";
+
+std::string times(int count, char c)
+{
+    return std::string(static_cast<size_t>(count), c);
+}
+
+std::string sorting(const std::string& shown_path)
+{
+    return "Sorting " + shown_path + " to PITHIES.OK and PITHIES.BAD  ";
+}
+
+// display_lines lines of width characters each, one bar between each two.
+std::string entry_of(int display_lines, int width)
+{
+    std::string text = times(width, 'a');
+    for (int i = 1; i < display_lines; i++)
+        text += "|" + times(width, static_cast<char>('a' + i % 26));
+    return text;
+}
+
+struct SieveTest : testing::Test {
+    TempDir dir;
+
+    RunResult run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), PSIEVE_BINARY);
+        RunOptions options;
+        options.directory = dir.path;
+        RunResult result = run_program(arguments, options);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.err, "") << "nothing goes to standard error";
+        return result;
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        DIR* d = opendir(dir.path.c_str());
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                found.insert(name);
+        }
+        closedir(d);
+        return found;
+    }
+
+    bool exists(const std::string& name) const
+    {
+        struct stat st;
+        return lstat(dir.at(name).c_str(), &st) == 0;
+    }
+
+    std::string ok() const { return read_file(dir.at("pithies.ok")); }
+    std::string bad() const { return read_file(dir.at("pithies.bad")); }
+};
+
+TEST_F(SieveTest, should_copy_each_entry_whole_to_its_output_with_cr_lf_line_ends)
+{
+    std::string wide = times(71, 'w');
+    struct Case {
+        std::string data;
+        std::string ok;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {"first\n" + wide + "\nsecond|line\nx|" + wide + "\nthird\n",
+         "first\r\nsecond|line\r\nthird\r\n", wide + "\r\nx|" + wide + "\r\n"},
+        {"cr lf\r\nlone\rcr\r\n" + wide + "\r\nlast", "cr lf\r\nlonecr\r\nlast", wide + "\r\n"},
+        {"kept\n" + wide + "\nmore\x1Alost\n" + wide + "\n", "kept\r\nmore", wide + "\r\n"},
+        {"\x1A" "all lost\n", "", ""},
+        {std::string("a\0b\n", 4) + times(35, 'x') + std::string(1, '\0') + times(35, 'x') + "\n",
+         std::string("a\0b\r\n", 5), times(35, 'x') + std::string(1, '\0') + times(35, 'x') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("data.dat", c.data);
+        RunResult r = run({"data.dat"});
+        EXPECT_EQ(r.exit_code, 0) << testing::PrintToString(c.data);
+        EXPECT_EQ(ok(), c.ok) << testing::PrintToString(c.data);
+        EXPECT_EQ(bad(), c.bad) << testing::PrintToString(c.data);
+    }
+}
+
+// Data files of many blocks with every kind of line end, stray CRs, NULs,
+// bars, long entries and now and then a Ctrl-Z, against a plain model:
+// the text read as text, cut at each LF, each entry judged by its
+// longest run and its number of runs on an 80 x 25 screen.
+TEST_F(SieveTest, should_sort_as_a_plain_model_of_the_rules_does)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 8; round++) {
+        std::string data;
+        while (data.size() < 300000) {
+            unsigned kind = random() % 100;
+            size_t length = kind < 2 ? 3000 + random() % 6000 : random() % 110;
+            for (size_t i = 0; i < length; i++) {
+                unsigned r = random() % 200;
+                data += r < 1 ? '\r' : r < 2 ? '\0' : r < 8 ? '|' : static_cast<char>('a' + r % 26);
+            }
+            data += random() % 3 ? "\r\n" : "\n";
+        }
+        if (round % 3 == 0)
+            data[data.size() - 5000] = 0x1A;
+        if (round % 2 == 0)
+            data.resize(data.size() - 1 - random() % 50);
+
+        std::string ok_bytes;
+        std::string bad_bytes;
+        std::string entry;
+        int entries = 0;
+        auto judge = [&] {
+            size_t longest = 0;
+            size_t runs = 0;
+            size_t run = 0;
+            for (size_t i = 0; i < entry.size(); i++) {
+                if (i == 0 || entry[i] == '|') {
+                    runs++;
+                    run = 0;
+                }
+                longest = std::max(longest, ++run);
+            }
+            std::string written;
+            for (char c : entry)
+                written += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            (longest >= 72 || runs >= 21 ? bad_bytes : ok_bytes) += written;
+            entries++;
+            entry.clear();
+        };
+        for (char c : data) {
+            if (c == 0x1A)
+                break;
+            if (c == '\r')
+                continue;
+            entry += c;
+            if (c == '\n')
+                judge();
+        }
+        if (!entry.empty())
+            judge();
+
+        dir.write("random.dat", data);
+        RunResult r = run({"random.dat"});
+        ASSERT_EQ(r.exit_code, 0) << "round " << round;
+        ASSERT_EQ(ok(), ok_bytes) << "round " << round;
+        ASSERT_EQ(bad(), bad_bytes) << "round " << round;
+        ASSERT_EQ(r.out.size(), sorting("RANDOM.DAT").size() + 2 * static_cast<size_t>(entries) + std::strlen(done))
+            << "one spinner step an entry";
+    }
+}
+
+TEST_F(SieveTest, should_turn_the_spinner_once_for_each_entry_and_show_the_path_upper_cased)
+{
+    dir.write("five.dat", "1\n2\n3\n4\n5\n");
+    RunResult r = run({"five.dat"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, sorting("FIVE.DAT") + "\b-\b\\\b|\b/\b-" + done);
+
+    dir.write("pithies.dat", "only\r\n");
+    RunResult by_default = run({});
+    EXPECT_EQ(by_default.exit_code, 0);
+    EXPECT_EQ(by_default.out, sorting("PITHIES.DAT") + "\b-" + done);
+    EXPECT_EQ(ok(), "only\r\n");
+}
+
+TEST_F(SieveTest, should_leave_two_empty_outputs_for_an_empty_data_file)
+{
+    dir.write("pithies.ok", "old\r\n");
+    dir.write("empty.dat", "");
+    RunResult r = run({"empty.dat"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, sorting("EMPTY.DAT") + done);
+    EXPECT_EQ(names(), (std::set<std::string>{"empty.dat", "pithies.ok", "pithies.bad"}));
+    EXPECT_EQ(ok(), "");
+    EXPECT_EQ(bad(), "");
+}
+
+TEST_F(SieveTest, should_open_both_outputs_before_it_finds_the_data_file_missing)
+{
+    RunResult r = run({"missing.dat"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, "File open error\a\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"pithies.ok", "pithies.bad"}));
+    EXPECT_EQ(ok(), "");
+    EXPECT_EQ(bad(), "");
+}
+
+TEST_F(SieveTest, should_show_the_help_screen_and_create_nothing)
+{
+    const std::vector<std::string> cases[] = {
+        {"?"}, {"/?"}, {"-?"}, {"x?"}, {"?anything"}, {"/?", "data.dat"},
+    };
+    for (const auto& arguments : cases) {
+        RunResult r = run(arguments);
+        EXPECT_EQ(r.exit_code, 255) << arguments[0];
+        EXPECT_EQ(r.out, help_screen) << arguments[0];
+        EXPECT_TRUE(names().empty()) << arguments[0];
+    }
+}
+
+TEST_F(SieveTest, should_take_a_path_of_any_length)
+{
+    std::string inner = times(200, 'd');
+    std::string path = inner + "/" + times(150, 'e') + ".dat";
+    mkdir(dir.at(inner).c_str(), 0755);
+    dir.write(path, "long path\n");
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, sorting(times(200, 'D') + "/" + times(150, 'E') + ".DAT") + "\b-" + done);
+    EXPECT_EQ(ok(), "long path\r\n");
+}
+
+TEST_F(SieveTest, should_refuse_a_data_file_that_an_output_would_overwrite)
+{
+    const std::string data = "precious\r\nentries|here\r\n";
+    struct Case {
+        const char* data_name;   // holds the data
+        const char* link_name;   // a hard or symbolic link to it, or none
+        bool symbolic;
+        const char* argument;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pithies.ok", nullptr, false, "pithies.ok", "Can't sort pithies.ok into itself: it is PITHIES.OK\a\n"},
+        {"PITHIES.OK", nullptr, false, "PITHIES.OK", "Can't sort PITHIES.OK into itself: it is PITHIES.OK\a\n"},
+        {"Pithies.Ok", nullptr, false, "pithies.OK", "Can't sort pithies.OK into itself: it is PITHIES.OK\a\n"},
+        {"PITHIES.BAD", nullptr, false, "Pithies.Bad", "Can't sort Pithies.Bad into itself: it is PITHIES.BAD\a\n"},
+        {"pithies.ok", "data.dat", false, "data.dat", "Can't sort data.dat into itself: it is PITHIES.OK\a\n"},
+        {"Pithies.Bad", "data.dat", true, "data.dat", "Can't sort data.dat into itself: it is PITHIES.BAD\a\n"},
+        {"data.dat", "pithies.ok", true, "data.dat", "Can't sort data.dat into itself: it is PITHIES.OK\a\n"},
+        {"pithies.ok", "pithies.bad", true, "data.dat", "Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        std::swap(dir.path, fresh.path);
+        dir.write(c.data_name, data);
+        if (c.link_name != nullptr) {
+            int linked = c.symbolic ? symlink(c.data_name, dir.at(c.link_name).c_str())
+                                    : link(dir.at(c.data_name).c_str(), dir.at(c.link_name).c_str());
+            ASSERT_EQ(linked, 0);
+        }
+        if (!exists("data.dat"))
+            dir.write("data.dat", "other\r\n");
+        std::set<std::string> before = names();
+        RunResult r = run({c.argument});
+        EXPECT_EQ(r.exit_code, 255) << c.argument;
+        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(read_file(dir.at(c.data_name)), data) << c.data_name << " is left as it was";
+        EXPECT_EQ(names(), before) << "nothing is created";
+        std::swap(dir.path, fresh.path);
+    }
+}
+
+TEST_F(SieveTest, should_sort_an_entry_longer_than_one_read_whole)
+{
+    // Single display lines, all too wide for 80 columns, among short
+    // entries that fit; the last has no line end.
+    const int lengths[] = {4094, 4095, 4096, 5000, 9000};
+    std::string data;
+    std::string ok_bytes;
+    std::string bad_bytes;
+    for (int length : lengths) {
+        std::string entry = times(length, 'x');
+        entry[static_cast<size_t>(length / 2)] = '\r';   // a lone CR, dropped
+        data += "short " + std::to_string(length) + "\r\n" + entry + "\r\n";
+        ok_bytes += "short " + std::to_string(length) + "\r\n";
+        bad_bytes += times(length - 1, 'x') + "\r\n";
+    }
+    data += times(4095, 'y');
+    bad_bytes += times(4095, 'y');
+    dir.write("long.dat", data);
+    RunResult r = run({"long.dat"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(ok(), ok_bytes);
+    EXPECT_EQ(bad(), bad_bytes);
+    EXPECT_EQ(r.out, sorting("LONG.DAT") + "\b-\b\\\b|\b/\b-\b\\\b|\b/\b-\b\\\b|" + done) << "one step an entry";
+}
+
+TEST_F(SieveTest, should_judge_a_long_entry_by_all_of_it_on_a_large_screen)
+{
+    // On a 255 x 255 screen the limits are 247 and 251.
+    struct Case {
+        std::string entry;
+        bool fits;
+        const char* what;
+    };
+    const Case cases[] = {
+        {entry_of(100, 49), true, "5000 characters in 100 display lines of 49"},
+        {entry_of(300, 19), false, "300 display lines: the first read alone holds fewer than 251"},
+        {entry_of(40, 99) + "|" + times(250, 'z'), false, "a display line of 250 after the first read"},
+    };
+    for (const Case& c : cases) {
+        dir.write("big.dat", "before\n" + c.entry + "\nafter\n");
+        PtyOptions options;
+        options.columns = 255;
+        options.rows = 255;
+        options.directory = dir.path;
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PSIEVE_BINARY, "big.dat"}));
+        ASSERT_TRUE(s.wait_for_text("Done.")) << c.what;
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << c.what;
+        EXPECT_EQ(s.exit_code, 0) << c.what;
+        EXPECT_EQ(s.output, sorting("BIG.DAT") + "\b-\b\\\b|\b \r\nDone.\r\n") << "the terminal shows LF as CR LF";
+        std::string whole = c.entry + "\r\n";
+        EXPECT_EQ(ok(), c.fits ? "before\r\n" + whole + "after\r\n" : "before\r\nafter\r\n") << c.what;
+        EXPECT_EQ(bad(), c.fits ? "" : whole) << c.what;
+    }
+}
+
+TEST_F(SieveTest, should_report_a_write_error_instead_of_done)
+{
+    ASSERT_EQ(symlink("/dev/full", dir.at("pithies.ok").c_str()), 0);
+    dir.write("data.dat", "fits\r\n");
+    RunResult r = run({"data.dat"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, sorting("DATA.DAT") + "\b-\b \nWrite error on PITHIES.OK: No space left on device\a\n");
+}
+
+TEST_F(SieveTest, should_report_a_read_error_instead_of_done)
+{
+    // Its first page is never mapped, so reading it fails with EIO.
+    RunResult r = run({"/proc/self/mem"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, sorting("/PROC/SELF/MEM") + "\b \nRead error in /PROC/SELF/MEM\a\n");
+}
+
+TEST_F(SieveTest, should_refuse_a_directory_or_a_fifo_without_waiting)
+{
+    mkdir(dir.at("folder").c_str(), 0755);
+    mkfifo(dir.at("fifo").c_str(), 0600);
+    for (const char* name : {"folder", "fifo"}) {
+        RunResult r = run({name});
+        EXPECT_EQ(r.exit_code, 255) << name;
+        EXPECT_EQ(r.out, "Can't sort " + std::string(name) + ": not a regular file\a\n");
+        EXPECT_EQ(ok(), "") << "the outputs are opened first, as always";
+        EXPECT_TRUE(exists("pithies.bad"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sieve/arguments.h"
+#include "sieve/judge.h"
+#include "sieve/spinner.h"
+
+namespace {
+
+std::string times(int count, char c)
+{
+    return std::string(static_cast<size_t>(count), c);
+}
+
+// count short display lines, one bar between each two.
+std::string short_lines(int count)
+{
+    std::string text = "a";
+    for (int i = 1; i < count; i++)
+        text += "|a";
+    return text;
+}
+
+bool is_bad(const std::string& text)
+{
+    return entry_is_bad(text.data(), static_cast<int>(text.size()));
+}
+
+TEST(EntryIsBad, should_follow_the_run_rule_on_an_80_by_25_screen)
+{
+    set_limits(ScreenSize{80, 25});
+    struct Case {
+        std::string text;
+        bool bad;
+        const char* what;
+    };
+    const Case cases[] = {
+        {times(70, 'x') + "\n", false, "one display line of 70, a run of 71 with its LF"},
+        {times(71, 'x') + "\n", true, "one display line of 71"},
+        {times(71, 'x') + "|ab|cd\n", false, "a first display line of 71"},
+        {times(72, 'x') + "|ab|cd\n", true, "a first display line of 72"},
+        {"ab|" + times(70, 'x') + "|cd\n", false, "a middle display line of 70, a run of 71 with its bar"},
+        {"ab|" + times(71, 'x') + "|cd\n", true, "a middle display line of 71"},
+        {"ab|" + times(69, 'x') + "\n", false, "a last display line of 69, a run of 71 with bar and LF"},
+        {"ab|" + times(70, 'x') + "\n", true, "a last display line of 70"},
+        {short_lines(20) + "\n", false, "20 display lines"},
+        {short_lines(21) + "\n", true, "21 display lines"},
+        {"\n", false, "only the LF"},
+        {"", false, "no characters at all"},
+        {times(71, 'x'), false, "a last line of 71 without a line end"},
+        {"|" + times(70, 'x') + "\n", true, "a leading bar opens no run: one run of 72"},
+        {"a||" + times(69, 'x') + "\n", false, "two bars in a row, then a run of 71"},
+        {times(35, 'x') + std::string(1, '\0') + times(35, 'x') + "\n", true, "a NUL counts like any byte"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_bad(c.text), c.bad) << c.what;
+}
+
+TEST(EntryIsBad, should_take_its_limits_from_the_screen_modulo_256)
+{
+    struct Case {
+        ScreenSize size;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {{80, 25}, 72, 21}, {{255, 255}, 247, 251}, {{8, 4}, 0, 0}, {{1, 1}, 249, 253}, {{7, 3}, 255, 255},
+    };
+    for (const Case& c : cases) {
+        set_limits(c.size);
+        EXPECT_EQ(width_limit, c.width) << int{c.size.width};
+        EXPECT_EQ(height_limit, c.height) << int{c.size.height};
+    }
+    // Limits of 0: every entry with a character is bad.
+    set_limits(ScreenSize{8, 25});
+    EXPECT_TRUE(is_bad("a"));
+    EXPECT_FALSE(is_bad(""));
+}
+
+TEST(EntryIsBad, should_judge_an_entry_in_pieces_as_it_judges_it_whole)
+{
+    std::mt19937 random(5);
+    const char alphabet[] = {'a', 'b', '|', '|', '\0', ' '};
+    for (int round = 0; round < 2000; round++) {
+        set_limits(ScreenSize{static_cast<unsigned char>(1 + random() % 255),
+                              static_cast<unsigned char>(1 + random() % 255)});
+        std::string text;
+        size_t length = random() % 600;
+        for (size_t i = 0; i < length; i++)
+            text += alphabet[random() % (random() % 4 == 0 ? 6 : 2)];
+        if (random() % 2)
+            text += '\n';
+        EntryRuns runs;
+        entry_runs_start(&runs);
+        for (size_t at = 0; at < text.size();) {
+            size_t piece = std::min(text.size() - at, static_cast<size_t>(random() % 80));
+            entry_runs_add(&runs, text.data() + at, static_cast<int>(piece));
+            at += piece;
+        }
+        ASSERT_EQ(entry_runs_bad(&runs), is_bad(text)) << testing::PrintToString(text);
+    }
+}
+
+TEST(AdvanceSpinner, should_turn_the_mark_round_over_the_last_one)
+{
+    spinner_state = 0;
+    testing::internal::CaptureStdout();
+    std::string marks;
+    for (int i = 0; i < 5; i++) {
+        advance_spinner();
+        marks += spinner_state;
+    }
+    spinner_state = 'x';
+    advance_spinner();
+    marks += spinner_state;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\b-\b\\\b|\b/\b-\b-");
+    EXPECT_EQ(marks, "-\\|/--");
+}
+
+TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
+{
+    std::string long_path = times(300, 'p') + "/" + times(200, 'q') + ".dat";
+    struct Case {
+        std::vector<std::string> arguments;
+        bool help;
+        std::string path;
+    };
+    const Case cases[] = {
+        {{}, false, "pithies.dat"},
+        {{"?"}, true, ""},
+        {{"/?"}, true, ""},
+        {{"-?"}, true, ""},
+        {{"a?"}, true, ""},
+        {{"??x"}, true, ""},
+        {{"?data.dat"}, true, ""},
+        {{"ab?"}, false, "ab?"},
+        {{"data.dat", "?"}, false, "data.dat"},
+        {{""}, false, ""},
+        {{long_path}, false, long_path},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> strings = c.arguments;
+        strings.insert(strings.begin(), "psieve");
+        std::vector<char*> argv;
+        for (std::string& s : strings)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        SieveArguments scanned = scan_arguments(static_cast<int>(strings.size()), argv.data());
+        EXPECT_EQ(scanned.help, c.help) << testing::PrintToString(c.arguments);
+        if (!c.help) {
+            EXPECT_EQ(scanned.data_path, c.path) << testing::PrintToString(c.arguments);
+        }
+    }
+}
+
+} // namespace
