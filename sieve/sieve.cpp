@@ -42,14 +42,20 @@ const char* shown_path;
     std::exit(exit_refused);
 }
 
-// Once the spinner is up: blank the mark and end its line first.
+// Once the spinner is up: blank the mark and end its line first. What
+// was sorted before the failure is written out, so that the outputs
+// hold every entry that was read.
 [[noreturn]] void fail_reading()
 {
+    text_writer_close(&ok_file);
+    text_writer_close(&bad_file);
     fail("\b \nRead error in %s\a\n", shown_path);
 }
 
 [[noreturn]] void fail_writing(const TextWriter* writer)
 {
+    // The other output keeps what was sorted into it.
+    text_writer_close(writer == &ok_file ? &bad_file : &ok_file);
     fail("\b \nWrite error on %s: %s\a\n", writer == &ok_file ? "PITHIES.OK" : "PITHIES.BAD",
          std::strerror(writer->error));
 }

@@ -58,11 +58,13 @@ std::string repeat(const std::string& piece, int times)
 struct PauditTest : testing::Test {
     TempDir dir;
 
-    RunResult run(std::vector<std::string> arguments, const std::string& directory = "")
+    RunResult run(std::vector<std::string> arguments, const std::string& directory = "",
+                  const std::vector<std::string>& env = {})
     {
         arguments.insert(arguments.begin(), PAUDIT_BINARY);
         RunOptions options;
         options.directory = directory;
+        options.env = env;
         RunResult result = run_program(arguments, options);
         EXPECT_FALSE(result.timed_out);
         EXPECT_EQ(result.signal, 0);
@@ -173,6 +175,18 @@ TEST_F(PauditTest, should_say_when_the_file_cannot_be_read_to_its_end)
     RunResult r = run({"/proc/self/mem"});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, heading("/PROC/SELF/MEM") + "Unable to read /PROC/SELF/MEM to its end\a\n");
+}
+
+TEST_F(PauditTest, should_list_what_it_read_before_a_read_error_then_say_so)
+{
+    // The disk fails after the first two lines: the wide one is listed,
+    // the one after the failure never is, and there is no count.
+    std::string wide = std::string(80, 'w') + "\n";
+    std::string path = dir.write("failing.dat", "fits\n" + wide + "fits\n" + wide);
+    RunResult r = run({path}, "", read_failure_env("failing.dat", 5 + 81));
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, heading(upper(path)) + "Line #2:  " + wide + "\n" + "Unable to read " + upper(path) +
+                         " to its end\a\n");
 }
 
 TEST_F(PauditTest, should_refuse_a_directory_or_a_fifo_at_once)

@@ -344,6 +344,20 @@ TEST_F(SieveTest, should_report_a_write_error_instead_of_done)
     RunResult r = run({"data.dat"});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, sorting("DATA.DAT") + "\b-\b \nWrite error on PITHIES.OK: No space left on device\a\n");
+
+    // A failure part-way, once PITHIES.OK has more than its buffer holds:
+    // PITHIES.BAD still gets what was sorted into it.
+    std::string many;
+    for (int i = 0; i < 20000; i++)
+        many += "fits\r\n";
+    dir.write("long.dat", times(80, 'w') + "\r\n" + many);
+    RunResult part_way = run({"long.dat"});
+    EXPECT_EQ(part_way.exit_code, 255);
+    const std::string message = "\b \nWrite error on PITHIES.OK: No space left on device\a\n";
+    ASSERT_GT(part_way.out.size(), message.size());
+    EXPECT_EQ(part_way.out.substr(part_way.out.size() - message.size()), message);
+    EXPECT_EQ(part_way.out.find("Done."), std::string::npos);
+    EXPECT_EQ(bad(), times(80, 'w') + "\r\n");
 }
 
 TEST_F(SieveTest, should_report_a_read_error_instead_of_done)
@@ -352,6 +366,20 @@ TEST_F(SieveTest, should_report_a_read_error_instead_of_done)
     RunResult r = run({"/proc/self/mem"});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, sorting("/PROC/SELF/MEM") + "\b \nRead error in /PROC/SELF/MEM\a\n");
+}
+
+TEST_F(SieveTest, should_keep_what_it_sorted_before_a_read_error_and_say_so)
+{
+    // The disk fails after the first two entries.
+    dir.write("failing.dat", "one\r\n" + times(80, 'w') + "\r\nthree\r\n");
+    RunOptions options;
+    options.directory = dir.path;
+    options.env = read_failure_env("failing.dat", 5 + 82);
+    RunResult r = run_program({PSIEVE_BINARY, "failing.dat"}, options);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, sorting("FAILING.DAT") + "\b-\b\\\b \nRead error in FAILING.DAT\a\n");
+    EXPECT_EQ(ok(), "one\r\n");
+    EXPECT_EQ(bad(), times(80, 'w') + "\r\n");
 }
 
 TEST_F(SieveTest, should_refuse_a_directory_or_a_fifo_without_waiting)

@@ -154,14 +154,33 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     return result;
 }
 
+namespace {
+
+// The sanitizer runtime wants to be first among the preloads.
+std::string asan_options_for_preload()
+{
+    return std::string("ASAN_OPTIONS=verify_asan_link_order=0") +
+           (std::getenv("ASAN_OPTIONS") ? std::string(":") + std::getenv("ASAN_OPTIONS") : std::string());
+}
+
+} // namespace
+
 std::vector<std::string> faketime_env(const std::string& start)
 {
     return {
         std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
         "FAKETIME=@" + start,
         "FAKETIME_DONT_FAKE_MONOTONIC=1",
-        // The sanitizer runtime wants to be first among the preloads.
-        std::string("ASAN_OPTIONS=verify_asan_link_order=0") +
-            (std::getenv("ASAN_OPTIONS") ? std::string(":") + std::getenv("ASAN_OPTIONS") : std::string()),
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> read_failure_env(const std::string& name, long long after)
+{
+    return {
+        std::string("LD_PRELOAD=") + READ_FAILURE_LIBRARY,
+        "READ_FAILURE_NAME=" + name,
+        "READ_FAILURE_AFTER=" + std::to_string(after),
+        asan_options_for_preload(),
     };
 }

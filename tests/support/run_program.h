@@ -36,3 +36,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings);
 // Environment entries that preload libfaketime with the clock starting
 // at the given local time ("2024-02-29 10:00:00") and running on.
 std::vector<std::string> faketime_env(const std::string& start);
+
+// Environment entries under which the program's reads of the file whose
+// path ends in name give its first `after` bytes, then fail with EIO.
+std::vector<std::string> read_failure_env(const std::string& name, long long after);
