@@ -14,7 +14,7 @@ constexpr int text_read_block_size = 1024 * 1024;
 constexpr int text_buffer_size = 64 * 1024;
 
 // Pieces of the caller's memory a writer keeps in its queue at most.
-constexpr int text_writer_piece_count = 64;
+constexpr int text_writer_piece_count = 256;
 
 // Why a text file could not be opened.
 enum TextOpenResult {
