@@ -39,7 +39,9 @@ TextOpenResult keep_opened(int fd, bool regular_only, int* fd_out)
 }
 
 // Reads the next block into the buffer. Returns false at the end of the
-// data (the file's end, a Ctrl-Z before) or on a read error.
+// data (the file's end, a Ctrl-Z met before) or on a read error. The
+// block is looked at for a Ctrl-Z only when its bytes are asked for
+// (see cut_at_ctrl_z).
 bool fill(TextReader* reader)
 {
     if (reader->ended || reader->failed)
@@ -47,6 +49,7 @@ bool fill(TextReader* reader)
     reader->buffer_position += reader->end;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     ssize_t got;
     do
         got = read(reader->fd, reader->buffer, sizeof reader->buffer);
@@ -60,12 +63,28 @@ bool fill(TextReader* reader)
         return false;
     }
     reader->end = static_cast<int>(got);
-    const void* z = std::memchr(reader->buffer, ctrl_z, static_cast<size_t>(got));
+    return true;
+}
+
+// Makes sure the block's bytes before limit hold no Ctrl-Z, looking
+// only at those not yet known to hold none. At a Ctrl-Z the block, and
+// the data, end.
+void cut_at_ctrl_z(TextReader* reader, int limit)
+{
+    if (reader->clear_to < reader->start)
+        reader->clear_to = reader->start;
+    if (limit > reader->end)
+        limit = reader->end;
+    if (reader->clear_to >= limit)
+        return;
+    const unsigned char* from = reader->buffer + reader->clear_to;
+    const void* z = std::memchr(from, ctrl_z, static_cast<size_t>(limit - reader->clear_to));
     if (z != nullptr) {
         reader->end = static_cast<int>(static_cast<const unsigned char*>(z) - reader->buffer);
         reader->ended = true;
+        limit = reader->end;
     }
-    return reader->end > 0;
+    reader->clear_to = limit;
 }
 
 // Writes count pieces in order, as many at a time as one writev takes,
@@ -139,6 +158,7 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
     reader->buffer_position = 0;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
     return keep_opened(open_ignoring_case(path, O_RDONLY | O_NONBLOCK), true, &reader->fd);
@@ -165,6 +185,15 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
         int available = reader->end - reader->start;
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(available));
         int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : available;
+        // Only the bytes up to the LF are looked at for a Ctrl-Z, so that
+        // a line read into a new block does not go through all of it.
+        cut_at_ctrl_z(reader, reader->start + segment);
+        if (reader->end - reader->start < segment) {
+            segment = reader->end - reader->start;
+            lf = nullptr;
+            if (segment == 0)
+                break;
+        }
         // Copies the stretches between CRs whole. Once the room is used
         // up, a CR after it stays unread: it would not count anyway.
         int i = 0;
@@ -189,6 +218,17 @@ int text_reader_peek(TextReader* reader, const unsigned char** bytes)
 {
     if (reader->start == reader->end && !fill(reader))
         return 0;
+    cut_at_ctrl_z(reader, reader->end);
+    if (reader->start == reader->end)
+        return 0;
+    *bytes = reader->buffer + reader->start;
+    return reader->end - reader->start;
+}
+
+int text_reader_peek_unchecked(TextReader* reader, const unsigned char** bytes)
+{
+    if (reader->start == reader->end && !fill(reader))
+        return 0;
     *bytes = reader->buffer + reader->start;
     return reader->end - reader->start;
 }
@@ -196,6 +236,9 @@ int text_reader_peek(TextReader* reader, const unsigned char** bytes)
 void text_reader_skip(TextReader* reader, int count)
 {
     reader->start += count;
+    // The bytes skipped lie before any Ctrl-Z, whichever peek showed them.
+    if (reader->clear_to < reader->start)
+        reader->clear_to = reader->start;
 }
 
 int64_t text_reader_position(const TextReader* reader)
@@ -217,6 +260,7 @@ bool text_reader_seek(TextReader* reader, int64_t position)
     reader->buffer_position = position;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
     return true;

@@ -29,6 +29,7 @@ struct TextReader {
     int64_t buffer_position; // file position of buffer[0]
     int start;               // the next unread byte of the buffer
     int end;                 // bytes of the buffer that hold data
+    int clear_to;            // the bytes before this hold no Ctrl-Z
     bool ended;              // the end of the file or a Ctrl-Z was met
     bool failed;             // a read error was met
     unsigned char buffer[text_read_block_size];
@@ -52,6 +53,13 @@ int text_reader_read_line(TextReader* reader, char* out, int size);
 // error. text_reader_skip marks count of them as read.
 int text_reader_peek(TextReader* reader, const unsigned char** bytes);
 void text_reader_skip(TextReader* reader, int count);
+
+// The same without the look for a Ctrl-Z, for a reader that looks for
+// it itself as it goes through the bytes, so that they are gone through
+// once: a Ctrl-Z may be among them, and the caller skips only bytes
+// before the first one. The first one is then found as usual by the
+// next peek or line read.
+int text_reader_peek_unchecked(TextReader* reader, const unsigned char** bytes);
 
 // The file position of the next byte a read would look at, and a way
 // back to such a position (for a second pass over a long line). A

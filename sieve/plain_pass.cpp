@@ -46,7 +46,7 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(ByteMasks m, int base
     int counted_bars = state->bars + chunk_bars;
     // Each LF has a CR just before it and each CR an LF just after it.
     bool stored_as_written = ((m.crs << 1) | state->cr_carry) == m.lfs;
-    if (!stored_as_written | (first_run >= width) | (counted_bars >= height - 1))
+    if (!stored_as_written | (m.ctrl_zs != 0) | (first_run >= width) | (counted_bars >= height - 1))
         return false;
     // The run in progress at the chunk's end began at its last bar, or
     // just after its last LF, or before the chunk when it has neither.

@@ -25,6 +25,8 @@ namespace {
 constexpr int line_buffer_size = 4096;
 constexpr int line_read_max = line_buffer_size - 1;
 
+constexpr char ctrl_z = 0x1A;
+
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
 
@@ -169,9 +171,10 @@ bool sort_next_entry()
 }
 
 // One entry that lies whole in the block from p on and holds no CR but
-// the one of a CR LF line end, straight from the block, without a copy
-// into the line buffer. A CR LF is measured as the LF it stands for (the
-// CR takes the LF's place in the run) and written as it is stored.
+// the one of a CR LF line end, and no Ctrl-Z, straight from the block,
+// without a copy into the line buffer. A CR LF is measured as the LF it
+// stands for (the CR takes the LF's place in the run) and written as it
+// is stored.
 // Returns how many bytes were taken: 0 when the entry is not of that
 // kind, runs past the block or is longer than a read.
 int sort_plain_entry(const char* p, const char* end)
@@ -182,6 +185,10 @@ int sort_plain_entry(const char* p, const char* end)
     int length = static_cast<int>(lf - p) + 1;
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));
     if (cr != nullptr && cr != lf - 1)
+        return 0;
+    // The block is not cut at a Ctrl-Z; an entry that holds one, where
+    // the data end, is left to the line read.
+    if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
         return 0;
     advance_spinner();
     TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
@@ -239,7 +246,7 @@ void sort_entries()
 {
     for (;;) {
         const unsigned char* block;
-        int available = text_reader_peek(&data_file, &block);
+        int available = text_reader_peek_unchecked(&data_file, &block);
         if (data_file.failed)
             fail_reading();
         if (available == 0)
