@@ -174,9 +174,8 @@ bool sort_next_entry()
 // the one of a CR LF line end, and no Ctrl-Z, straight from the block,
 // without a copy into the line buffer. A CR LF is measured as the LF it
 // stands for (the CR takes the LF's place in the run) and written as it
-// is stored.
-// Returns how many bytes were taken: 0 when the entry is not of that
-// kind, runs past the block or is longer than a read.
+// is stored. Returns how many bytes were taken: 0 when the entry is not
+// of that kind, runs past the block or is longer than a read.
 int sort_plain_entry(const char* p, const char* end)
 {
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));

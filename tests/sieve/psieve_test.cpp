@@ -271,6 +271,43 @@ TEST_F(SieveTest, should_sort_files_of_many_blocks_as_the_plain_model_does)
     }
 }
 
+// Where one read block (1 MiB) ends and the next begins: a long entry
+// read again from its start in the block before, an entry cut by the
+// edge, and a Ctrl-Z on either side of it.
+TEST_F(SieveTest, should_sort_across_the_edge_of_a_read_block_as_the_plain_model_does)
+{
+    const size_t edge = 1024 * 1024;
+    std::string usual = std::string(50, 'u') + "|" + std::string(50, 'v') + "\r\n";
+    std::string fill;
+    while (fill.size() < edge + 20000)
+        fill += usual;
+    struct Case {
+        size_t at;          // where the odd bytes go
+        std::string bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {edge - 3000, std::string(9000, 'l') + "\r\n", "a long entry over the edge"},
+        {edge - 3000, std::string(4000, 'l') + "\r" + std::string(4000, 'm') + "\r\n", "with a stray CR"},
+        {edge - 50, std::string(30, 'c') + "\n", "an entry with a bare LF at the edge"},
+        {edge - 1, "\x1A", "a Ctrl-Z just before the edge"},
+        {edge, "\x1A", "a Ctrl-Z just after the edge"},
+        {edge + 1, "\x1A", "a Ctrl-Z one byte further"},
+    };
+    for (const Case& c : cases) {
+        std::string data = fill;
+        data.insert(c.at, c.bytes);
+        ModelSort sorted = sort_by_model(data);
+        dir.write("edge.dat", data);
+        RunResult r = run({"edge.dat"});
+        ASSERT_EQ(r.exit_code, 0) << c.what;
+        ASSERT_EQ(ok(), sorted.ok) << c.what;
+        ASSERT_EQ(bad(), sorted.bad) << c.what;
+        ASSERT_EQ(r.out.size(), sorting("EDGE.DAT").size() + 2 * static_cast<size_t>(sorted.entries) + std::strlen(done))
+            << c.what;
+    }
+}
+
 TEST_F(SieveTest, should_turn_the_spinner_once_for_each_entry_and_show_the_path_upper_cased)
 {
     dir.write("five.dat", "1\n2\n3\n4\n5\n");
