@@ -1,6 +1,8 @@
 #include "audit/oversize.h"
 
 #include <cstring>
+
+#include "platform/byte_masks.h"
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -44,17 +46,7 @@ bool entry_is_oversized(const char* text, AuditLimits limits)
 namespace {
 
 // Bytes are looked at 64 at a time, one bit of a mask for each.
-constexpr int chunk_size = 64;
-
-// The set bits of x, counted in a few steps without a branch (the
-// baseline processor has no instruction for it).
-int count_bits(uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
+constexpr int chunk_size = byte_mask_width;
 
 // Which of the 64 bytes at p are bars and which are LFs.
 struct ChunkMasks {
@@ -62,45 +54,17 @@ struct ChunkMasks {
     uint64_t lfs;
 };
 
-#if defined(__SSE2__)
-uint64_t matches_of_16(const unsigned char* p, __m128i wanted)
-{
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
-}
-#endif
-
 ChunkMasks bars_and_lfs(const unsigned char* p)
 {
-    ChunkMasks m = {0, 0};
-#if defined(__SSE2__)
-    __m128i bar = _mm_set1_epi8('|');
-    __m128i lf = _mm_set1_epi8('\n');
-    m.bars = matches_of_16(p, bar) | matches_of_16(p + 16, bar) << 16 | matches_of_16(p + 32, bar) << 32 |
-             matches_of_16(p + 48, bar) << 48;
-    m.lfs = matches_of_16(p, lf) | matches_of_16(p + 16, lf) << 16 | matches_of_16(p + 32, lf) << 32 |
-            matches_of_16(p + 48, lf) << 48;
-#else
-    for (int i = 0; i < chunk_size; i++) {
-        m.bars |= static_cast<uint64_t>(p[i] == '|') << i;
-        m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
-    }
-#endif
-    return m;
+    ByteMasks m = bar_lf_cr_masks(p);
+    return ChunkMasks{m.bars, m.lfs};
 }
 
 #if defined(__x86_64__)
-// The same masks 32 bytes at a time, on processors that have AVX2.
 __attribute__((target("avx2"), always_inline)) inline ChunkMasks bars_and_lfs_avx2(const unsigned char* p)
 {
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    __m256i bar = _mm256_set1_epi8('|');
-    __m256i lf = _mm256_set1_epi8('\n');
-    auto bits = [](__m256i x, __m256i wanted) __attribute__((target("avx2"))) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, wanted))));
-    };
-    return ChunkMasks{bits(low, bar) | bits(high, bar) << 32, bits(low, lf) | bits(high, lf) << 32};
+    ByteMasks m = bar_lf_cr_masks_avx2(p);
+    return ChunkMasks{m.bars, m.lfs};
 }
 #endif
 
@@ -251,9 +215,7 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(cons
     return length;
 }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                      __builtin_cpu_supports("abm");
+const bool has_avx2 = cpu_has_avx2_and_bit_counts();
 #else
 const bool has_avx2 = false;
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +39,9 @@ TextOpenResult keep_opened(int fd, bool regular_only, int* fd_out)
 }
 
 // Reads the next block into the buffer. Returns false at the end of the
-// data (the file's end, a Ctrl-Z before) or on a read error.
+// data (the file's end, a Ctrl-Z met before) or on a read error. The
+// block is looked at for a Ctrl-Z only when its bytes are asked for
+// (see cut_at_ctrl_z).
 bool fill(TextReader* reader)
 {
     if (reader->ended || reader->failed)
@@ -46,6 +49,7 @@ bool fill(TextReader* reader)
     reader->buffer_position += reader->end;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     ssize_t got;
     do
         got = read(reader->fd, reader->buffer, sizeof reader->buffer);
@@ -59,18 +63,36 @@ bool fill(TextReader* reader)
         return false;
     }
     reader->end = static_cast<int>(got);
-    const void* z = std::memchr(reader->buffer, ctrl_z, static_cast<size_t>(got));
+    return true;
+}
+
+// Makes sure the block's bytes before limit hold no Ctrl-Z, looking
+// only at those not yet known to hold none. At a Ctrl-Z the block, and
+// the data, end.
+void cut_at_ctrl_z(TextReader* reader, int limit)
+{
+    if (reader->clear_to < reader->start)
+        reader->clear_to = reader->start;
+    if (limit > reader->end)
+        limit = reader->end;
+    if (reader->clear_to >= limit)
+        return;
+    const unsigned char* from = reader->buffer + reader->clear_to;
+    const void* z = std::memchr(from, ctrl_z, static_cast<size_t>(limit - reader->clear_to));
     if (z != nullptr) {
         reader->end = static_cast<int>(static_cast<const unsigned char*>(z) - reader->buffer);
         reader->ended = true;
+        limit = reader->end;
     }
-    return reader->end > 0;
+    reader->clear_to = limit;
 }
 
-bool write_all(TextWriter* writer, const unsigned char* bytes, int length)
+// Writes count pieces in order, as many at a time as one writev takes,
+// going on after a short write from where it stopped.
+bool write_pieces(TextWriter* writer, struct iovec* pieces, int count)
 {
-    while (length > 0) {
-        ssize_t done = write(writer->fd, bytes, static_cast<size_t>(length));
+    while (count > 0) {
+        ssize_t done = writev(writer->fd, pieces, count);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
@@ -78,17 +100,54 @@ bool write_all(TextWriter* writer, const unsigned char* bytes, int length)
             writer->error = done < 0 ? errno : ENOSPC;
             return false;
         }
-        bytes += done;
-        length -= static_cast<int>(done);
+        size_t left = static_cast<size_t>(done);
+        while (count > 0 && left >= pieces->iov_len) {
+            left -= pieces->iov_len;
+            pieces++;
+            count--;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<unsigned char*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
     }
     return true;
 }
 
+// Adds a piece to the queue, as part of the last one when it starts
+// where that one ends. The caller has made room.
+void add_piece(TextWriter* writer, const void* bytes, size_t length)
+{
+    if (writer->piece_count > 0) {
+        struct iovec* last = &writer->pieces[writer->piece_count - 1];
+        if (static_cast<const unsigned char*>(last->iov_base) + last->iov_len == bytes) {
+            last->iov_len += length;
+            return;
+        }
+    }
+    writer->pieces[writer->piece_count].iov_base = const_cast<void*>(bytes);
+    writer->pieces[writer->piece_count].iov_len = length;
+    writer->piece_count++;
+}
+
+// The buffer's bytes that follow the last piece become a piece of their
+// own, so that what is queued next comes after them.
+void queue_buffer_tail(TextWriter* writer)
+{
+    if (writer->used > writer->queued_to)
+        add_piece(writer, writer->buffer + writer->queued_to, static_cast<size_t>(writer->used - writer->queued_to));
+    writer->queued_to = writer->used;
+}
+
+// Writes out everything queued and buffered, in order, in one go.
 void flush(TextWriter* writer)
 {
-    if (!writer->failed && writer->used > 0)
-        write_all(writer, writer->buffer, writer->used);
+    queue_buffer_tail(writer);
+    if (!writer->failed && writer->piece_count > 0)
+        write_pieces(writer, writer->pieces, writer->piece_count);
     writer->used = 0;
+    writer->queued_to = 0;
+    writer->piece_count = 0;
 }
 
 } // namespace
@@ -99,6 +158,7 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
     reader->buffer_position = 0;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
     return keep_opened(open_ignoring_case(path, O_RDONLY | O_NONBLOCK), true, &reader->fd);
@@ -125,6 +185,15 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
         int available = reader->end - reader->start;
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(available));
         int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : available;
+        // Only the bytes up to the LF are looked at for a Ctrl-Z, so that
+        // a line read into a new block does not go through all of it.
+        cut_at_ctrl_z(reader, reader->start + segment);
+        if (reader->end - reader->start < segment) {
+            segment = reader->end - reader->start;
+            lf = nullptr;
+            if (segment == 0)
+                break;
+        }
         // Copies the stretches between CRs whole. Once the room is used
         // up, a CR after it stays unread: it would not count anyway.
         int i = 0;
@@ -149,6 +218,17 @@ int text_reader_peek(TextReader* reader, const unsigned char** bytes)
 {
     if (reader->start == reader->end && !fill(reader))
         return 0;
+    cut_at_ctrl_z(reader, reader->end);
+    if (reader->start == reader->end)
+        return 0;
+    *bytes = reader->buffer + reader->start;
+    return reader->end - reader->start;
+}
+
+int text_reader_peek_unchecked(TextReader* reader, const unsigned char** bytes)
+{
+    if (reader->start == reader->end && !fill(reader))
+        return 0;
     *bytes = reader->buffer + reader->start;
     return reader->end - reader->start;
 }
@@ -156,6 +236,9 @@ int text_reader_peek(TextReader* reader, const unsigned char** bytes)
 void text_reader_skip(TextReader* reader, int count)
 {
     reader->start += count;
+    // The bytes skipped lie before any Ctrl-Z, whichever peek showed them.
+    if (reader->clear_to < reader->start)
+        reader->clear_to = reader->start;
 }
 
 int64_t text_reader_position(const TextReader* reader)
@@ -165,11 +248,19 @@ int64_t text_reader_position(const TextReader* reader)
 
 bool text_reader_seek(TextReader* reader, int64_t position)
 {
+    // A position inside the data of the block in hand: the bytes there
+    // are those a read would bring again, and a block that holds data
+    // was read without an error.
+    if (position >= reader->buffer_position && position < reader->buffer_position + reader->end) {
+        reader->start = static_cast<int>(position - reader->buffer_position);
+        return true;
+    }
     if (lseek(reader->fd, position, SEEK_SET) < 0)
         return false;
     reader->buffer_position = position;
     reader->start = 0;
     reader->end = 0;
+    reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
     return true;
@@ -179,6 +270,8 @@ TextOpenResult text_writer_open(TextWriter* writer, const char* path)
 {
     writer->fd = -1;
     writer->used = 0;
+    writer->queued_to = 0;
+    writer->piece_count = 0;
     writer->failed = false;
     writer->error = 0;
     int fd = open_ignoring_case(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
@@ -231,6 +324,34 @@ void text_writer_write_stored(TextWriter* writer, const char* bytes, int length)
         bytes += take;
         length -= take;
     }
+}
+
+void text_writer_queue_stored(TextWriter* writer, const char* bytes, int length)
+{
+    // Short pieces are cheaper copied than written on their own.
+    constexpr int shortest_piece = 512;
+    if (length <= 0 || writer->failed)
+        return;
+    bool after_last = false;
+    if (writer->piece_count > 0 && writer->used == writer->queued_to) {
+        const struct iovec* last = &writer->pieces[writer->piece_count - 1];
+        after_last = static_cast<const char*>(last->iov_base) + last->iov_len == bytes;
+    }
+    if (length < shortest_piece && !after_last) {
+        text_writer_write_stored(writer, bytes, length);
+        return;
+    }
+    // Room for the buffer's tail and this piece.
+    if (writer->piece_count + 2 > text_writer_piece_count)
+        flush(writer);
+    queue_buffer_tail(writer);
+    add_piece(writer, bytes, static_cast<size_t>(length));
+}
+
+void text_writer_send(TextWriter* writer)
+{
+    if (writer->piece_count > 0)
+        flush(writer);
 }
 
 bool text_writer_close(TextWriter* writer)

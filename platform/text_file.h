@@ -3,9 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/uio.h>
 
-// Bytes each text file holds in memory at a time.
+// Bytes a reader takes from the file at a time: large, so that the
+// system call and its setup are paid for rarely, and fixed, so that the
+// memory used does not depend on the file.
+constexpr int text_read_block_size = 1024 * 1024;
+
+// Bytes a writer holds in memory before it writes them out.
 constexpr int text_buffer_size = 64 * 1024;
+
+// Pieces of the caller's memory a writer keeps in its queue at most.
+constexpr int text_writer_piece_count = 256;
 
 // Why a text file could not be opened.
 enum TextOpenResult {
@@ -20,9 +29,10 @@ struct TextReader {
     int64_t buffer_position; // file position of buffer[0]
     int start;               // the next unread byte of the buffer
     int end;                 // bytes of the buffer that hold data
+    int clear_to;            // the bytes before this hold no Ctrl-Z
     bool ended;              // the end of the file or a Ctrl-Z was met
     bool failed;             // a read error was met
-    unsigned char buffer[text_buffer_size];
+    unsigned char buffer[text_read_block_size];
 };
 
 // Opens path (letter case ignored where it names nothing as given) for
@@ -44,17 +54,31 @@ int text_reader_read_line(TextReader* reader, char* out, int size);
 int text_reader_peek(TextReader* reader, const unsigned char** bytes);
 void text_reader_skip(TextReader* reader, int count);
 
+// The same without the look for a Ctrl-Z, for a reader that looks for
+// it itself as it goes through the bytes, so that they are gone through
+// once: a Ctrl-Z may be among them, and the caller skips only bytes
+// before the first one. The first one is then found as usual by the
+// next peek or line read.
+int text_reader_peek_unchecked(TextReader* reader, const unsigned char** bytes);
+
 // The file position of the next byte a read would look at, and a way
-// back to such a position (for a second pass over a long line).
+// back to such a position (for a second pass over a long line). A
+// position within the block in hand is found there without a read.
 int64_t text_reader_position(const TextReader* reader);
 bool text_reader_seek(TextReader* reader, int64_t position);
 
-// A file open for writing in text mode.
+// A file open for writing in text mode. What waits to be written is a
+// queue of pieces, in order: stretches of the buffer and stored text
+// that stays in the caller's memory (text_writer_queue_stored). Bytes
+// of the buffer from queued_to on follow the last piece.
 struct TextWriter {
-    int fd;        // -1 when not open
-    int used;      // bytes waiting in the buffer
-    bool failed;   // a write failed; errno of that write is in error
+    int fd;           // -1 when not open
+    int used;         // bytes waiting in the buffer
+    int queued_to;    // the buffer's bytes before this are in pieces
+    int piece_count;  // pieces waiting
+    bool failed;      // a write failed; errno of that write is in error
     int error;
+    struct iovec pieces[text_writer_piece_count + 1];   // one more for the buffer's tail
     unsigned char buffer[text_buffer_size];
 };
 
@@ -71,6 +95,17 @@ void text_writer_write(TextWriter* writer, const char* bytes, int length);
 // each LF with a CR before it and no other CR, as text_writer_write
 // would have written it.
 void text_writer_write_stored(TextWriter* writer, const char* bytes, int length);
+
+// The same as text_writer_write_stored, but the bytes are not copied:
+// they go out straight from where they are, with one write for all that
+// is queued, at text_writer_send at the latest. The caller keeps them
+// unchanged until then.
+void text_writer_queue_stored(TextWriter* writer, const char* bytes, int length);
+
+// Writes out the queued pieces, and the buffer with them, when any
+// pieces are queued; otherwise leaves the buffer to fill. Errors are
+// kept as for text_writer_write.
+void text_writer_send(TextWriter* writer);
 
 // Writes out what is buffered, then closes the file. Returns false when
 // any write or the close failed.

@@ -16,6 +16,7 @@
 #include "sieve/arguments.h"
 #include "sieve/exit_codes.h"
 #include "sieve/judge.h"
+#include "sieve/plain_pass.h"
 #include "sieve/spinner.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 // One read: at most 4095 characters and a NUL.
 constexpr int line_buffer_size = 4096;
 constexpr int line_read_max = line_buffer_size - 1;
+
+constexpr char ctrl_z = 0x1A;
 
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
@@ -173,41 +176,82 @@ bool sort_next_entry()
     return true;
 }
 
-// The entries that lie whole in the block in hand and hold no CR but the
-// one of a CR LF line end, straight from the block: the usual entry,
+// One entry that lies whole in the block from p on and holds no CR but
+// the one of a CR LF line end, and no Ctrl-Z, straight from the block,
 // without a copy into the line buffer. A CR LF is measured as the LF it
 // stands for (the CR takes the LF's place in the run) and written as it
-// is stored. Returns how many bytes were taken.
+// is stored. Returns how many bytes were taken: 0 when the entry is not
+// of that kind, runs past the block or is longer than a read.
+int sort_plain_entry(const char* p, const char* end)
+{
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (lf == nullptr || lf - p >= line_read_max)
+        return 0;
+    int length = static_cast<int>(lf - p) + 1;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));
+    if (cr != nullptr && cr != lf - 1)
+        return 0;
+    // The block is not cut at a Ctrl-Z; an entry that holds one, where
+    // the data end, is left to the line read.
+    if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
+        return 0;
+    advance_spinner();
+    TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
+    if (cr != nullptr)
+        text_writer_queue_stored(output, p, length);
+    else
+        text_writer_write(output, p, length);
+    if (output->failed)
+        fail_writing(output);
+    return length;
+}
+
+// Writes out what the outputs hold of the block, before it changes.
+void send_outputs()
+{
+    text_writer_send(&ok_file);
+    if (ok_file.failed)
+        fail_writing(&ok_file);
+    text_writer_send(&bad_file);
+    if (bad_file.failed)
+        fail_writing(&bad_file);
+}
+
+// The entries of the block in hand that sort_plain_entry can take. Most
+// are passed over many at a time, and all that lie side by side go to
+// pithies.ok with one write; those that the quick pass cannot vouch for
+// are judged one by one. Returns how many bytes were taken.
 int sort_plain_entries(const unsigned char* block, int available)
 {
-    const char* p = reinterpret_cast<const char*>(block);
-    const char* end = p + available;
-    while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (lf == nullptr || lf - p >= line_read_max)
+    const char* bytes = reinterpret_cast<const char*>(block);
+    PlainEntries passed = {0, 0};
+    for (;;) {
+        int span_start = passed.bytes;
+        int counted = passed.count;
+        int until = pass_plain_entries(block, available, &passed);
+        if (passed.count > counted) {
+            advance_spinner_by(passed.count - counted);
+            text_writer_queue_stored(&ok_file, bytes + span_start, passed.bytes - span_start);
+        }
+        // Up to the end of the bytes the pass stopped in, one by one.
+        bool stuck = false;
+        while (!stuck && passed.bytes < until) {
+            int taken = sort_plain_entry(bytes + passed.bytes, bytes + available);
+            stuck = taken == 0;
+            passed.bytes += taken;
+        }
+        if (stuck || passed.bytes >= available)
             break;
-        int length = static_cast<int>(lf - p) + 1;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));
-        if (cr != nullptr && cr != lf - 1)
-            break;
-        advance_spinner();
-        TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
-        if (cr != nullptr)
-            text_writer_write_stored(output, p, length);
-        else
-            text_writer_write(output, p, length);
-        if (output->failed)
-            fail_writing(output);
-        p = lf + 1;
     }
-    return static_cast<int>(p - reinterpret_cast<const char*>(block));
+    send_outputs();
+    return passed.bytes;
 }
 
 void sort_entries()
 {
     for (;;) {
         const unsigned char* block;
-        int available = text_reader_peek(&data_file, &block);
+        int available = text_reader_peek_unchecked(&data_file, &block);
         if (data_file.failed)
             fail_reading();
         if (available == 0)

@@ -8,3 +8,7 @@ extern char spinner_state;
 // writes a backspace and the new mark to standard output, so that it
 // takes the place of the one before.
 void advance_spinner();
+
+// The same as advance_spinner steps times, in fewer calls where standard
+// output is not a terminal.
+void advance_spinner_by(int steps);

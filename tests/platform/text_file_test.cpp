@@ -128,6 +128,82 @@ TEST(TextReader, should_show_the_stored_bytes_of_its_block_up_to_a_ctrl_z)
     text_reader_close(reader.get());
 }
 
+// A reader that takes bytes from the block as it stands (looking for
+// the Ctrl-Z itself), now and then a line, and now and then goes back
+// to a position it had, across many blocks, against a plain model.
+TEST(TextReader, should_give_the_same_text_through_unchecked_peeks_lines_and_seeks)
+{
+    std::mt19937 random(13);
+    TempDir dir;
+    for (int round = 0; round < 6; round++) {
+        std::string bytes;
+        size_t length = 2 * static_cast<size_t>(text_read_block_size) + random() % 300000;
+        while (bytes.size() < length) {
+            unsigned r = random() % 100;
+            bytes += r < 3 ? '\r' : r < 10 ? '\n' : static_cast<char>('a' + r % 26);
+        }
+        if (round % 2 == 0)
+            bytes[text_read_block_size + random() % 100000] = 0x1A;
+        std::string text;   // the model: CRs dropped, nothing from the first Ctrl-Z on
+        for (char c : bytes) {
+            if (c == 0x1A)
+                break;
+            if (c != '\r')
+                text += c;
+        }
+        std::string path = dir.write("mixed.txt", bytes);
+        auto reader = std::make_unique<TextReader>();
+        ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+        std::string got;
+        int64_t mark = 0;
+        size_t got_at_mark = 0;
+        int seeks = 0;
+        for (;;) {
+            unsigned kind = random() % 4;
+            if (kind < 10) {
+                char line[64];
+                int n = text_reader_read_line(reader.get(), line, sizeof line);
+                if (n == 0)
+                    break;
+                got.append(line, static_cast<size_t>(n));
+            } else if (kind == 1 && seeks < 50) {
+                if (random() % 2) {
+                    ASSERT_TRUE(text_reader_seek(reader.get(), mark));
+                    got.resize(got_at_mark);
+                    seeks++;
+                } else {
+                    mark = text_reader_position(reader.get());
+                    got_at_mark = got.size();
+                }
+            } else {
+                const unsigned char* block = nullptr;
+                int available = text_reader_peek_unchecked(reader.get(), &block);
+                if (available == 0)
+                    break;
+                // Up to a random point, stopping before a Ctrl-Z and
+                // taking stored bytes as a text read would.
+                int take = static_cast<int>(random() % 3000) % (available + 1);
+                int taken = 0;
+                while (taken < take && block[taken] != 0x1A) {
+                    if (block[taken] != '\r')
+                        got += static_cast<char>(block[taken]);
+                    taken++;
+                }
+                text_reader_skip(reader.get(), taken);
+                if (taken < take) {
+                    // At the Ctrl-Z: the checked ways see the end there.
+                    const unsigned char* rest = nullptr;
+                    EXPECT_EQ(text_reader_peek(reader.get(), &rest), 0);
+                    break;
+                }
+            }
+        }
+        EXPECT_FALSE(reader->failed);
+        text_reader_close(reader.get());
+        ASSERT_EQ(got, text) << "round " << round;
+    }
+}
+
 TEST(TextReader, should_take_only_regular_files)
 {
     TempDir dir;
@@ -191,6 +267,85 @@ TEST(TextWriter, should_write_stored_text_as_it_stands_in_order_with_the_rest)
     text_writer_write(writer.get(), "end\n", 4);
     EXPECT_TRUE(text_writer_close(writer.get()));
     EXPECT_EQ(read_file(dir.at("out.txt")), "text\r\nstored\r\n" + stored + "end\r\n");
+}
+
+// Copied, stored, and queued writes (queued ones from one long text,
+// side by side or apart, short and long, many of them) with sends now
+// and then, against the bytes each would add on its own.
+TEST(TextWriter, should_write_queued_pieces_in_order_with_the_rest)
+{
+    std::mt19937 random(9);
+    std::string source;
+    while (source.size() < 400000)
+        source += static_cast<char>(random() % 7 ? 'a' + random() % 26 : '\n');
+    TempDir dir;
+    for (int round = 0; round < 6; round++) {
+        auto writer = std::make_unique<TextWriter>();
+        ASSERT_EQ(text_writer_open(writer.get(), dir.at("out.txt").c_str()), text_open_ok);
+        std::string expected;
+        size_t next = 0;   // where a queued piece side by side with the last one starts
+        // Sends are rare, so that the queue fills up at times.
+        for (int op = 0; op < 1000; op++) {
+            unsigned kind = random() % 100;
+            size_t length = random() % 50 == 0 ? random() % 100000 : random() % 1200;
+            size_t from = random() % 3 ? next : random() % source.size();
+            if (from + length > source.size())
+                from = 0;
+            std::string piece = source.substr(from, length);
+            int size = static_cast<int>(length);
+            if (kind < 10) {
+                text_writer_write(writer.get(), piece.data(), size);
+                for (char c : piece)
+                    expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            } else if (kind < 20) {
+                text_writer_write_stored(writer.get(), piece.data(), size);
+                expected += piece;
+            } else if (kind == 20) {
+                text_writer_send(writer.get());
+            } else {
+                text_writer_queue_stored(writer.get(), source.data() + from, size);
+                expected += piece;
+                next = from + length;
+            }
+        }
+        EXPECT_TRUE(text_writer_close(writer.get()));
+        ASSERT_EQ(read_file(dir.at("out.txt")), expected) << "round " << round;
+    }
+}
+
+TEST(TextWriter, should_write_more_pieces_apart_than_its_queue_holds)
+{
+    std::string source;
+    for (int i = 0; i < 2000; i++)
+        source += std::string(600, static_cast<char>('a' + i % 26)) + "\r\n";
+    TempDir dir;
+    auto writer = std::make_unique<TextWriter>();
+    ASSERT_EQ(text_writer_open(writer.get(), dir.at("out.txt").c_str()), text_open_ok);
+    std::string expected;
+    // Every other one, so that no two are side by side.
+    for (size_t at = 0; at < source.size(); at += 2 * 602) {
+        text_writer_queue_stored(writer.get(), source.data() + at, 602);
+        expected += source.substr(at, 602);
+        if (at % (7 * 602) == 0) {
+            text_writer_write(writer.get(), "x\n", 2);
+            expected += "x\r\n";
+        }
+    }
+    EXPECT_TRUE(text_writer_close(writer.get()));
+    EXPECT_EQ(read_file(dir.at("out.txt")), expected);
+}
+
+TEST(TextWriter, should_report_a_full_disk_for_queued_pieces)
+{
+    std::string stored(5000, 's');
+    auto writer = std::make_unique<TextWriter>();
+    ASSERT_EQ(text_writer_open(writer.get(), "/dev/full"), text_open_ok);
+    text_writer_write(writer.get(), "lost\n", 5);
+    text_writer_queue_stored(writer.get(), stored.data(), static_cast<int>(stored.size()));
+    text_writer_send(writer.get());
+    EXPECT_TRUE(writer->failed);
+    EXPECT_EQ(writer->error, ENOSPC);
+    EXPECT_FALSE(text_writer_close(writer.get()));
 }
 
 TEST(TextWriter, should_reuse_a_file_of_the_same_name_in_another_case)

@@ -2,6 +2,7 @@
 // terminal (an 80 x 25 screen) unless a test gives it one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <random>
@@ -176,6 +177,134 @@ TEST_F(SieveTest, should_sort_as_a_plain_model_of_the_rules_does)
         ASSERT_EQ(bad(), bad_bytes) << "round " << round;
         ASSERT_EQ(r.out.size(), sorting("RANDOM.DAT").size() + 2 * static_cast<size_t>(entries) + std::strlen(done))
             << "one spinner step an entry";
+    }
+}
+
+// What the sorting tool must write for data, by a plain model of the
+// rules on an 80 x 25 screen: the text read as text (CRs dropped,
+// nothing from the first Ctrl-Z on), cut at each LF, each entry judged
+// by its longest run and its number of runs, each LF written as CR LF.
+struct ModelSort {
+    std::string ok;
+    std::string bad;
+    int entries = 0;
+};
+
+ModelSort sort_by_model(const std::string& data)
+{
+    ModelSort sorted;
+    std::string entry;
+    auto judge = [&] {
+        size_t longest = 0;
+        size_t runs = 0;
+        size_t run = 0;
+        for (size_t i = 0; i < entry.size(); i++) {
+            if (i == 0 || entry[i] == '|') {
+                runs++;
+                run = 0;
+            }
+            longest = std::max(longest, ++run);
+        }
+        std::string& out = longest >= 72 || runs >= 21 ? sorted.bad : sorted.ok;
+        for (char c : entry)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        sorted.entries++;
+        entry.clear();
+    };
+    for (char c : data) {
+        if (c == 0x1A)
+            break;
+        if (c == '\r')
+            continue;
+        entry += c;
+        if (c == '\n')
+            judge();
+    }
+    if (!entry.empty())
+        judge();
+    return sorted;
+}
+
+// Data files of several read blocks made mostly of the usual entries
+// (CR LF, two display lines, now and then one too wide), so that most
+// go the quick way, with now and then an entry of another kind (a
+// stray CR, a bare LF, a NUL, a leading bar, too many display lines,
+// longer than a read, a Ctrl-Z), against the model.
+TEST_F(SieveTest, should_sort_files_of_many_blocks_as_the_plain_model_does)
+{
+    std::mt19937 random(17);
+    for (int round = 0; round < 4; round++) {
+        std::string data;
+        while (data.size() < 2500000) {
+            unsigned kind = random() % 1000;
+            std::string entry = std::string(random() % 70, 'a') + "|" + std::string(random() % 75, 'b');
+            if (kind < 10)
+                entry = std::string(68 + random() % 8, 'w');
+            else if (kind < 13)
+                entry.insert(random() % entry.size(), 1, '\r');
+            else if (kind < 16)
+                entry.insert(random() % entry.size(), 1, '\0');
+            else if (kind < 19)
+                entry = "|" + entry;
+            else if (kind < 22)
+                for (int i = 0; i < 20; i++)
+                    entry += "|c";
+            else if (kind < 23)
+                entry = std::string(4000 + random() % 6000, 'l');
+            data += entry + (kind >= 23 && kind < 26 ? "\n" : "\r\n");
+        }
+        if (round % 2 == 1)
+            data[1500000 + random() % 500000] = 0x1A;
+        if (round >= 2)
+            data.resize(data.size() - 1 - random() % 50);
+        ModelSort sorted = sort_by_model(data);
+
+        dir.write("blocks.dat", data);
+        RunResult r = run({"blocks.dat"});
+        ASSERT_EQ(r.exit_code, 0) << "round " << round;
+        ASSERT_EQ(ok(), sorted.ok) << "round " << round;
+        ASSERT_EQ(bad(), sorted.bad) << "round " << round;
+        std::string steps;
+        for (int i = 0; i < sorted.entries; i++)
+            steps += std::string("\b") + "-\\|/"[i % 4];
+        ASSERT_EQ(r.out, sorting("BLOCKS.DAT") + steps + done) << "one spinner step an entry";
+    }
+}
+
+// Where one read block (1 MiB) ends and the next begins: a long entry
+// read again from its start in the block before, an entry cut by the
+// edge, and a Ctrl-Z on either side of it.
+TEST_F(SieveTest, should_sort_across_the_edge_of_a_read_block_as_the_plain_model_does)
+{
+    const size_t edge = 1024 * 1024;
+    std::string usual = std::string(50, 'u') + "|" + std::string(50, 'v') + "\r\n";
+    std::string fill;
+    while (fill.size() < edge + 20000)
+        fill += usual;
+    struct Case {
+        size_t at;          // where the odd bytes go
+        std::string bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {edge - 3000, std::string(9000, 'l') + "\r\n", "a long entry over the edge"},
+        {edge - 3000, std::string(4000, 'l') + "\r" + std::string(4000, 'm') + "\r\n", "with a stray CR"},
+        {edge - 50, std::string(30, 'c') + "\n", "an entry with a bare LF at the edge"},
+        {edge - 1, "\x1A", "a Ctrl-Z just before the edge"},
+        {edge, "\x1A", "a Ctrl-Z just after the edge"},
+        {edge + 1, "\x1A", "a Ctrl-Z one byte further"},
+    };
+    for (const Case& c : cases) {
+        std::string data = fill;
+        data.insert(c.at, c.bytes);
+        ModelSort sorted = sort_by_model(data);
+        dir.write("edge.dat", data);
+        RunResult r = run({"edge.dat"});
+        ASSERT_EQ(r.exit_code, 0) << c.what;
+        ASSERT_EQ(ok(), sorted.ok) << c.what;
+        ASSERT_EQ(bad(), sorted.bad) << c.what;
+        ASSERT_EQ(r.out.size(), sorting("EDGE.DAT").size() + 2 * static_cast<size_t>(sorted.entries) + std::strlen(done))
+            << c.what;
     }
 }
 

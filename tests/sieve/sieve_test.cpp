@@ -120,6 +120,28 @@ TEST(AdvanceSpinner, should_turn_the_mark_round_over_the_last_one)
     EXPECT_EQ(marks, "-\\|/--");
 }
 
+TEST(AdvanceSpinner, should_make_many_steps_as_the_same_number_of_single_steps_would)
+{
+    const char starts[] = {0, '-', '\\', '|', '/', 'x'};
+    const int counts[] = {0, 1, 2, 3, 4, 5, 127, 128, 129, 300, 1000};
+    for (char start : starts) {
+        for (int count : counts) {
+            spinner_state = start;
+            testing::internal::CaptureStdout();
+            for (int i = 0; i < count; i++)
+                advance_spinner();
+            std::string one_by_one = testing::internal::GetCapturedStdout();
+            char state_after = spinner_state;
+
+            spinner_state = start;
+            testing::internal::CaptureStdout();
+            advance_spinner_by(count);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), one_by_one) << int{start} << " " << count;
+            EXPECT_EQ(spinner_state, state_after) << int{start} << " " << count;
+        }
+    }
+}
+
 TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
 {
     std::string long_path = times(300, 'p') + "/" + times(200, 'q') + ".dat";

@@ -1,0 +1,104 @@
+// Masks of the bytes that mark out entries and the data in 64 bytes of a data file,
+// one bit a byte (bit i for the byte at p + i), for scanners that judge
+// many lines at a time: a plain SSE2 (or byte by byte) form, and an AVX2
+// form for callers compiled for AVX2 that have checked the processor.
+#pragma once
+
+#include <cstdint>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+// Bytes a mask covers.
+constexpr int byte_mask_width = 64;
+
+// Which of the 64 bytes are bars, LFs, CRs and Ctrl-Zs.
+struct ByteMasks {
+    uint64_t bars;
+    uint64_t lfs;
+    uint64_t crs;
+    uint64_t ctrl_zs;
+};
+
+// The set bits of x, counted in a few steps without a branch (the
+// baseline processor has no instruction for it; with popcnt enabled the
+// compiler turns this into that instruction).
+inline int count_bits(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+#if defined(__SSE2__)
+// The bytes of x equal to those of wanted, as 16 bits.
+inline uint64_t matches_of_16(__m128i x, __m128i wanted)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+}
+#endif
+
+// The masks of the 64 bytes at p. A mask the caller does not use costs
+// nothing once this is inlined.
+inline ByteMasks bar_lf_cr_masks(const unsigned char* p)
+{
+    ByteMasks m = {0, 0, 0, 0};
+#if defined(__SSE2__)
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i ctrl_z = _mm_set1_epi8(0x1A);
+    for (int i = 0; i < byte_mask_width; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        m.bars |= matches_of_16(x, bar) << i;
+        m.lfs |= matches_of_16(x, lf) << i;
+        m.crs |= matches_of_16(x, cr) << i;
+        m.ctrl_zs |= matches_of_16(x, ctrl_z) << i;
+    }
+#else
+    for (int i = 0; i < byte_mask_width; i++) {
+        m.bars |= static_cast<uint64_t>(p[i] == '|') << i;
+        m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
+        m.crs |= static_cast<uint64_t>(p[i] == '\r') << i;
+        m.ctrl_zs |= static_cast<uint64_t>(p[i] == 0x1A) << i;
+    }
+#endif
+    return m;
+}
+
+#if defined(__x86_64__)
+// The bytes of x equal to those of wanted, as 32 bits.
+__attribute__((target("avx2"), always_inline)) inline uint64_t matches_of_32(__m256i x, __m256i wanted)
+{
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, wanted)));
+}
+
+// The same masks 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"), always_inline)) inline ByteMasks bar_lf_cr_masks_avx2(const unsigned char* p)
+{
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i bar = _mm256_set1_epi8('|');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    return ByteMasks{matches_of_32(low, bar) | matches_of_32(high, bar) << 32,
+                     matches_of_32(low, lf) | matches_of_32(high, lf) << 32,
+                     matches_of_32(low, cr) | matches_of_32(high, cr) << 32,
+                     matches_of_32(low, ctrl_z) | matches_of_32(high, ctrl_z) << 32};
+}
+
+// Whether the processor has AVX2 and the bit-counting instructions that
+// the AVX2 scanners are compiled for.
+inline bool cpu_has_avx2_and_bit_counts()
+{
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("abm");
+}
+#else
+inline bool cpu_has_avx2_and_bit_counts()
+{
+    return false;
+}
+#endif
