@@ -20,7 +20,6 @@ AuditArguments audit_scan_arguments(int argc, char** argv)
     char* argument = argv[1];
     if (is_help_request(argument))
         return AuditArguments{true, nullptr};
-    for (char* p = argument; *p != '\0'; p++)
-        *p = static_cast<char>(ascii_upper(static_cast<unsigned char>(*p)));
+    ascii_upper_in_place(argument);
     return AuditArguments{false, argument};
 }

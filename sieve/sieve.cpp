@@ -265,12 +265,6 @@ void sort_entries()
     }
 }
 
-void upper_case(char* text)
-{
-    for (char* p = text; *p != '\0'; p++)
-        *p = static_cast<char>(ascii_upper(static_cast<unsigned char>(*p)));
-}
-
 } // namespace
 
 int sieve_main(int argc, char** argv)
@@ -293,7 +287,7 @@ int sieve_main(int argc, char** argv)
         fail("File open error\a\n");
 
     set_limits(screen_size());
-    upper_case(path);
+    ascii_upper_in_place(path);
     shown_path = path;
     std::printf("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
     sort_entries();
