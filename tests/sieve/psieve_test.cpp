@@ -113,73 +113,6 @@ TEST_F(SieveTest, should_copy_each_entry_whole_to_its_output_with_cr_lf_line_end
     }
 }
 
-// Data files of many blocks with every kind of line end, stray CRs, NULs,
-// bars, long entries and now and then a Ctrl-Z, against a plain model:
-// the text read as text, cut at each LF, each entry judged by its
-// longest run and its number of runs on an 80 x 25 screen.
-TEST_F(SieveTest, should_sort_as_a_plain_model_of_the_rules_does)
-{
-    std::mt19937 random(11);
-    for (int round = 0; round < 8; round++) {
-        std::string data;
-        while (data.size() < 300000) {
-            unsigned kind = random() % 100;
-            size_t length = kind < 2 ? 3000 + random() % 6000 : random() % 110;
-            for (size_t i = 0; i < length; i++) {
-                unsigned r = random() % 200;
-                data += r < 1 ? '\r' : r < 2 ? '\0' : r < 8 ? '|' : static_cast<char>('a' + r % 26);
-            }
-            data += random() % 3 ? "\r\n" : "\n";
-        }
-        if (round % 3 == 0)
-            data[data.size() - 5000] = 0x1A;
-        if (round % 2 == 0)
-            data.resize(data.size() - 1 - random() % 50);
-
-        std::string ok_bytes;
-        std::string bad_bytes;
-        std::string entry;
-        int entries = 0;
-        auto judge = [&] {
-            size_t longest = 0;
-            size_t runs = 0;
-            size_t run = 0;
-            for (size_t i = 0; i < entry.size(); i++) {
-                if (i == 0 || entry[i] == '|') {
-                    runs++;
-                    run = 0;
-                }
-                longest = std::max(longest, ++run);
-            }
-            std::string written;
-            for (char c : entry)
-                written += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            (longest >= 72 || runs >= 21 ? bad_bytes : ok_bytes) += written;
-            entries++;
-            entry.clear();
-        };
-        for (char c : data) {
-            if (c == 0x1A)
-                break;
-            if (c == '\r')
-                continue;
-            entry += c;
-            if (c == '\n')
-                judge();
-        }
-        if (!entry.empty())
-            judge();
-
-        dir.write("random.dat", data);
-        RunResult r = run({"random.dat"});
-        ASSERT_EQ(r.exit_code, 0) << "round " << round;
-        ASSERT_EQ(ok(), ok_bytes) << "round " << round;
-        ASSERT_EQ(bad(), bad_bytes) << "round " << round;
-        ASSERT_EQ(r.out.size(), sorting("RANDOM.DAT").size() + 2 * static_cast<size_t>(entries) + std::strlen(done))
-            << "one spinner step an entry";
-    }
-}
-
 // What the sorting tool must write for data, by a plain model of the
 // rules on an 80 x 25 screen: the text read as text (CRs dropped,
 // nothing from the first Ctrl-Z on), cut at each LF, each entry judged
@@ -223,6 +156,39 @@ ModelSort sort_by_model(const std::string& data)
     if (!entry.empty())
         judge();
     return sorted;
+}
+
+// Data files of many blocks with every kind of line end, stray CRs, NULs,
+// bars, long entries and now and then a Ctrl-Z, against the plain model.
+TEST_F(SieveTest, should_sort_as_a_plain_model_of_the_rules_does)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 8; round++) {
+        std::string data;
+        while (data.size() < 300000) {
+            unsigned kind = random() % 100;
+            size_t length = kind < 2 ? 3000 + random() % 6000 : random() % 110;
+            for (size_t i = 0; i < length; i++) {
+                unsigned r = random() % 200;
+                data += r < 1 ? '\r' : r < 2 ? '\0' : r < 8 ? '|' : static_cast<char>('a' + r % 26);
+            }
+            data += random() % 3 ? "\r\n" : "\n";
+        }
+        if (round % 3 == 0)
+            data[data.size() - 5000] = 0x1A;
+        if (round % 2 == 0)
+            data.resize(data.size() - 1 - random() % 50);
+
+        ModelSort expected = sort_by_model(data);
+
+        dir.write("random.dat", data);
+        RunResult r = run({"random.dat"});
+        ASSERT_EQ(r.exit_code, 0) << "round " << round;
+        ASSERT_EQ(ok(), expected.ok) << "round " << round;
+        ASSERT_EQ(bad(), expected.bad) << "round " << round;
+        ASSERT_EQ(r.out.size(), sorting("RANDOM.DAT").size() + 2 * static_cast<size_t>(expected.entries) + std::strlen(done))
+            << "one spinner step an entry";
+    }
 }
 
 // Data files of several read blocks made mostly of the usual entries
