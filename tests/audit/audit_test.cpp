@@ -1,5 +1,6 @@
 #include "audit/arguments.h"
 #include "audit/oversize.h"
+#include "platform/byte_masks.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,8 @@ TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
         std::string bytes = random_file(random, 1000 + random() % 20000);
         for (AuditLimits l : limits) {
             for (bool wide : {false, true}) {
+                if (wide && !cpu_has_avx2_and_bit_counts())
+                    continue;
                 const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
                 int length = static_cast<int>(bytes.size());
                 FittingReads passed = pass_fitting_reads_with(data, length, l, wide);
