@@ -282,31 +282,19 @@ TextOpenResult text_writer_open(TextWriter* writer, const char* path)
 
 void text_writer_write(TextWriter* writer, const char* bytes, int length)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     while (length > 0 && !writer->failed) {
-        const void* lf = std::memchr(p, '\n', static_cast<size_t>(length));
-        int plain = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) : length;
-        while (plain > 0 && !writer->failed) {
-            int room = text_buffer_size - writer->used;
-            if (room == 0) {
-                flush(writer);
-                continue;
-            }
-            int take = plain < room ? plain : room;
-            std::memcpy(writer->buffer + writer->used, p, static_cast<size_t>(take));
-            writer->used += take;
-            p += take;
-            length -= take;
-            plain -= take;
-        }
+        // The stretch before the next LF is written as it stands.
+        const void* lf = std::memchr(bytes, '\n', static_cast<size_t>(length));
+        int plain = lf ? static_cast<int>(static_cast<const char*>(lf) - bytes) : length;
+        text_writer_write_stored(writer, bytes, plain);
         if (lf == nullptr || writer->failed)
             break;
         if (text_buffer_size - writer->used < 2)
             flush(writer);
         writer->buffer[writer->used++] = '\r';
         writer->buffer[writer->used++] = '\n';
-        p++;
-        length--;
+        bytes += plain + 1;
+        length -= plain + 1;
     }
 }
 
