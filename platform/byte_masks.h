@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -93,8 +94,13 @@ __attribute__((target("avx2"), always_inline)) inline ByteMasks bar_lf_cr_masks_
 // the AVX2 scanners are compiled for.
 inline bool cpu_has_avx2_and_bit_counts()
 {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("abm");
+    // LZCNT is asked of the processor itself: not every compiler has a
+    // name for it in __builtin_cpu_supports. It is bit 5 of ECX in the
+    // extended leaf 0x80000001.
+    unsigned eax, ebx, ecx, edx;
+    bool lzcnt = __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 5)) != 0;
+    return lzcnt && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 }
 #else
 inline bool cpu_has_avx2_and_bit_counts()

@@ -7,7 +7,7 @@ char spinner_state;
 
 namespace {
 
-const char marks[4] = {'-', '\\', '|', '/'};
+constexpr char marks[4] = {'-', '\\', '|', '/'};
 
 // Where in marks the step after the mark shown goes: the one after it,
 // or the first when no mark (or an unknown one) is shown.
