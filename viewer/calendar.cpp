@@ -75,6 +75,10 @@ int64_t make_calendar_time(CalendarTime* record)
     LocalTime back = {};
     if (!clock_local_to_seconds(local, &seconds) || !clock_seconds_to_local(seconds, &back))
         return -1;
+    // A day 0 passes the walk and lands on the last day of the month
+    // before: in January 1980 that is a date the calendar refuses.
+    if (back.year < 1980)
+        return -1;
     record->sec = wrap16(back.second);
     record->min = wrap16(back.minute);
     record->hour = wrap16(back.hour);

@@ -94,6 +94,8 @@ TEST_F(CalendarTest, should_refuse_and_leave_the_record_alone)
         record(1, 0, 0, 31, 11, 79),     // still 1979 at its last day
         record(32767, 32767, 0, 1, 0, 100),   // minutes overflow 16 bits
         record(1, 0, 0, 1, 0, 32767),    // the full year overflows 16 bits
+        record(1, 0, 0, 0, 0, 80),       // day 0 of January 1980 is in 1979
+        record(3600 * 8, 0, 0, 0, 0, 80),
     };
     for (const CalendarTime& given : cases) {
         CalendarTime t = given;
