@@ -1,4 +1,5 @@
 #include "audit/arguments.h"
+#include "audit/measure_model.h"
 #include "audit/oversize.h"
 #include "platform/byte_masks.h"
 
@@ -12,25 +13,6 @@
 namespace {
 
 const AuditLimits screen_80_by_25 = {72, 19};
-
-// The measure as a walk over every byte, the plainest way to say it.
-bool walked_oversized(const std::string& text, AuditLimits limits)
-{
-    int longest = 0;
-    int count = 1;
-    int start = 0;
-    int i = 0;
-    while (i < static_cast<int>(text.size()) && text[static_cast<size_t>(i)] != '\0' && i < 1024) {
-        if (text[static_cast<size_t>(i)] == '|') {
-            longest = std::max(longest, i - start);
-            start = i + 1;
-            count++;
-        }
-        i++;
-    }
-    longest = std::max(longest, i - start);
-    return longest > limits.width_limit || count > limits.height_limit;
-}
 
 std::string repeat(const std::string& piece, int times)
 {
@@ -115,30 +97,6 @@ TEST(EntryIsOversized, should_agree_with_a_walk_over_every_byte)
     }
 }
 
-// One read as the text reader makes it from bytes at pos: CRs left
-// out, at most 1023 bytes, up to and including an LF. complete is false
-// when the bytes end before the read would.
-struct ModelRead {
-    std::string text;
-    size_t next;
-    bool complete;
-};
-
-ModelRead model_read(const std::string& bytes, size_t pos)
-{
-    ModelRead read = {"", pos, false};
-    while (read.next < bytes.size() && read.text.size() < 1023) {
-        char c = bytes[read.next++];
-        if (c == '\r')
-            continue;
-        read.text += c;
-        if (c == '\n')
-            break;
-    }
-    read.complete = read.text.size() == 1023 || (!read.text.empty() && read.text.back() == '\n');
-    return read;
-}
-
 // Files of lines of every sort: short and long, with and without bars,
 // CRs anywhere, now and then a NUL, on the limits of several screens.
 std::string random_file(std::mt19937& random, size_t size)
@@ -170,24 +128,9 @@ TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
                 const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
                 int length = static_cast<int>(bytes.size());
                 FittingReads passed = pass_fitting_reads_with(data, length, l, wide);
-                // Each read passed over fits; the next one is one that
-                // must be read and judged on its own.
-                size_t pos = 0;
-                for (int i = 0; i < passed.count; i++) {
-                    ModelRead read = model_read(bytes, pos);
-                    ASSERT_TRUE(read.complete) << "round " << round << " read " << i;
-                    ASSERT_FALSE(walked_oversized(read.text, l)) << "round " << round << " read " << i;
-                    pos = read.next;
-                }
-                ASSERT_EQ(static_cast<size_t>(passed.bytes), pos) << "round " << round;
-                if (pos == bytes.size())
-                    continue;
-                ModelRead next = model_read(bytes, pos);
-                bool left_for_the_line_buffer = !next.complete || next.text.back() != '\n' ||
-                                                walked_oversized(next.text, l) ||
-                                                next.next - pos > 1023 ||
-                                                next.text.find('\0') != std::string::npos;
-                ASSERT_TRUE(left_for_the_line_buffer) << "round " << round << " limits " << l.width_limit << "x" << l.height_limit << (wide ? " wide" : "") << ": stopped at a read that fits at " << pos;
+                ASSERT_EQ(fitting_reads_fault(bytes, l, passed), "")
+                    << "round " << round << " limits " << l.width_limit << "x" << l.height_limit
+                    << (wide ? " wide" : "");
             }
         }
     }

@@ -1,0 +1,210 @@
+// The console's byte rules over arbitrary screens, windows and byte
+// streams. After every operation: no cell outside the window has
+// changed, the cursor is inside the window, and every changed cell is
+// marked for painting. What the painter makes of the screen is cursor
+// moves, colours, bells and glyphs only: no byte that a terminal would
+// take as a control of its own. Keyboard bytes decode into keys that
+// take what they say they take.
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "console/keys.h"
+#include "console/model.h"
+#include "console/render.h"
+#include "fuzz_input.h"
+
+namespace {
+
+ConsoleModel model;
+ConsoleModel before;
+
+void formatted(ConsoleModel* m, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    model_write_formatted(m, format, args);
+    va_end(args);
+}
+
+void check_after(const ConsoleModel& was)
+{
+    const ConsoleModel& m = model;
+    FUZZ_CHECK(m.left >= 1 && m.left <= m.right && m.right <= m.width);
+    FUZZ_CHECK(m.top >= 1 && m.top <= m.bottom && m.bottom <= m.height);
+    FUZZ_CHECK(m.x >= m.left && m.x <= m.right && m.y >= m.top && m.y <= m.bottom);
+    bool window_unchanged = was.left == m.left && was.top == m.top && was.right == m.right && was.bottom == m.bottom;
+    for (int y = 1; y <= m.height; y++) {
+        for (int x = 1; x <= m.width; x++) {
+            const ConsoleCell& a = was.cells[y - 1][x - 1];
+            const ConsoleCell& b = m.cells[y - 1][x - 1];
+            bool changed = a.ch != b.ch || a.attr != b.attr;
+            bool inside = x >= m.left && x <= m.right && y >= m.top && y <= m.bottom;
+            if (window_unchanged && !inside)
+                FUZZ_CHECK(!changed);
+            if (changed) {
+                FUZZ_CHECK(m.dirty[y - 1][x - 1]);
+                FUZZ_CHECK(m.dirty_top >= 1 && m.dirty_top <= y && y <= m.dirty_bottom);
+            }
+        }
+    }
+}
+
+// The painter's bytes: CSI sequences (ESC [ parameters, one final
+// letter), BEL, and glyphs: printable ASCII, or under UTF-8 whole
+// characters none of which is a C1 control.
+void check_painted(const char* out, size_t length, bool utf8)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(out);
+    size_t i = 0;
+    while (i < length) {
+        unsigned char c = p[i];
+        if (c == 0x1B) {
+            FUZZ_CHECK(i + 1 < length && p[i + 1] == '[');
+            i += 2;
+            while (i < length && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';' || p[i] == '?'))
+                i++;
+            FUZZ_CHECK(i < length && ((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z')));
+            i++;
+        } else if (c == 0x07 || (c >= 0x20 && c < 0x7F)) {
+            i++;
+        } else {
+            FUZZ_CHECK(utf8 && c >= 0xC2 && c <= 0xEF);
+            int more = c >= 0xE0 ? 2 : 1;
+            FUZZ_CHECK(i + static_cast<size_t>(more) < length + 0);
+            unsigned code = c & (more == 2 ? 0x0F : 0x1F);
+            for (int k = 1; k <= more; k++) {
+                FUZZ_CHECK((p[i + static_cast<size_t>(k)] & 0xC0) == 0x80);
+                code = (code << 6) | (p[i + static_cast<size_t>(k)] & 0x3F);
+            }
+            FUZZ_CHECK(code >= 0xA0 && (more == 1 ? code < 0x800 : code >= 0x800));
+            i += static_cast<size_t>(more) + 1;
+        }
+    }
+}
+
+void paint(bool utf8, size_t capacity, RenderState* state)
+{
+    static char out[65536];
+    for (int round = 0; round < 100000; round++) {
+        bool finished = true;
+        size_t length = render_changes(&model, state, out, capacity, &finished);
+        FUZZ_CHECK(length <= capacity);
+        check_painted(out, length, utf8);
+        if (finished)
+            break;
+        FUZZ_CHECK(length > 0);
+    }
+    FUZZ_CHECK(model.dirty_top == 0 && model.bells == 0);
+}
+
+void check_keys(const std::string& bytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    int count = static_cast<int>(bytes.size());
+    int at = 0;
+    while (at < count) {
+        KeyDecode partial = key_decode(p + at, count - at, false);
+        KeyDecode key = key_decode(p + at, count - at, true);
+        FUZZ_CHECK(partial.consumed >= 0 && partial.consumed <= count - at);
+        FUZZ_CHECK(key.consumed >= 1 && key.consumed <= count - at);
+        if (partial.consumed > 0)
+            FUZZ_CHECK(partial.consumed == key.consumed && partial.code == key.code && partial.scan == key.scan);
+        FUZZ_CHECK((key.scan == -1 && key.code >= 0 && key.code <= 255) || (key.code == 0 && key.scan >= 0 && key.scan <= 255));
+        at += key.consumed;
+    }
+    CursorReport report;
+    if (cursor_report_find(p, count, &report)) {
+        FUZZ_CHECK(report.start >= 0 && report.length >= 6 && report.start + report.length <= count);
+        FUZZ_CHECK(p[report.start] == 0x1B && p[report.start + report.length - 1] == 'R');
+        FUZZ_CHECK(report.row >= 1 && report.column >= 1);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in = {data, size};
+    unsigned setup = take_byte(&in);
+    if (setup == 0xFF) {
+        check_keys(take_rest(&in));
+        return 0;
+    }
+    int width = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
+    int height = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
+    int x = static_cast<int>(take_byte(&in));
+    int y = static_cast<int>(take_byte(&in));
+    model_init(&model, width, height, x, y);
+    bool utf8 = setup & 1;
+    size_t capacity = setup & 2 ? render_min_capacity + take_byte(&in) : 65536;
+    RenderState state;
+    render_start(&state, utf8);
+
+    for (int op = 0; op < 48 && in.size > 0; op++) {
+        std::memcpy(&before, &model, sizeof model);
+        unsigned kind = take_byte(&in);
+        switch (kind % 8) {
+        case 0: {
+            int left = static_cast<int>(take_byte(&in));
+            int top = static_cast<int>(take_byte(&in));
+            int right = static_cast<int>(take_byte(&in));
+            int bottom = static_cast<int>(take_byte(&in));
+            bool taken = model_set_window(&model, left, top, right, bottom);
+            FUZZ_CHECK(taken == (1 <= left && left <= right && right <= width && 1 <= top && top <= bottom && bottom <= height));
+            break;
+        }
+        case 1:
+            model_clear_window(&model);
+            break;
+        case 2:
+            model_set_text_color(&model, static_cast<int>(take_u16(&in)) - 32768);
+            break;
+        case 3:
+            model_set_text_background(&model, static_cast<int>(take_u16(&in)) - 32768);
+            break;
+        case 4: {
+            int gx = static_cast<int>(take_byte(&in)) - 8;
+            int gy = static_cast<int>(take_byte(&in)) - 8;
+            model_goto_xy(&model, gx, gy);
+            bool inside = gx >= 1 && gy >= 1 && gx <= model.right - model.left + 1 && gy <= model.bottom - model.top + 1;
+            if (inside)
+                FUZZ_CHECK(model_where_x(&model) == gx && model_where_y(&model) == gy);
+            else
+                FUZZ_CHECK(model.x == before.x && model.y == before.y);
+            break;
+        }
+        case 5: {
+            // Only %s takes an argument here; other conversions stand
+            // as written.
+            std::string format = take_string(&in);
+            for (size_t i = 0; i + 1 < format.size(); i++) {
+                if (format[i] == '%' && (format[i + 1] == 'c' || format[i + 1] == 'd'))
+                    format[i + 1] = 'x';
+            }
+            formatted(&model, format.c_str(), "one", "two|three", "", "\x1B[2J", "five", "six", "seven", "eight",
+                      "nine", "ten", "eleven", "twelve", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
+                      "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35", "36", "37", "38",
+                      "39", "40", "41", "42", "43", "44", "45", "46", "47", "48", "49", "50", "51", "52", "53", "54",
+                      "55", "56", "57", "58", "59", "60", "61", "62", "63", "64", "65", "66", "67", "68", "69", "70",
+                      "71", "72", "73", "74", "75", "76", "77", "78", "79", "80", "81", "82", "83", "84", "85", "86",
+                      "87", "88", "89", "90", "91", "92", "93", "94", "95", "96", "97", "98", "99", "100", "101",
+                      "102", "103", "104", "105", "106", "107", "108", "109", "110", "111", "112", "113", "114",
+                      "115", "116", "117", "118", "119", "120", "121", "122", "123", "124", "125", "126", "127",
+                      "128");
+            break;
+        }
+        case 6:
+            paint(utf8, capacity, &state);
+            break;
+        default: {
+            std::string bytes = kind & 0x80 ? take_bytes(&in, take_u16(&in)) : take_string(&in);
+            model_write(&model, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            break;
+        }
+        }
+        check_after(before);
+    }
+    paint(utf8, capacity, &state);
+    return 0;
+}

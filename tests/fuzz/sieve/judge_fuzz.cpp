@@ -1,0 +1,59 @@
+// The sorting tool's judgement over arbitrary entries and limits: the
+// whole entry and the same entry in arbitrary pieces get the answer a
+// plain count of its runs gives.
+#include <string>
+
+#include "fuzz_input.h"
+#include "sieve/judge.h"
+
+namespace {
+
+// Runs start at the first character and at each later bar; the entry
+// is bad when a run reaches the width limit or the runs reach the
+// height limit. No characters, no runs, never bad.
+bool counted_bad(const std::string& entry)
+{
+    if (entry.empty())
+        return false;
+    size_t longest = 0;
+    size_t runs = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < entry.size(); i++) {
+        if (i == 0 || entry[i] == '|') {
+            runs++;
+            run = 0;
+        }
+        run++;
+        longest = run > longest ? run : longest;
+    }
+    return longest >= width_limit || runs >= height_limit;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in = {data, size};
+    width_limit = static_cast<uint8_t>(take_byte(&in));
+    height_limit = static_cast<uint8_t>(take_byte(&in));
+    unsigned piece_count = take_byte(&in) % 16;
+    unsigned cuts[16];
+    for (unsigned i = 0; i < piece_count; i++)
+        cuts[i] = take_u16(&in);
+    std::string entry = take_rest(&in);
+
+    bool expected = counted_bad(entry);
+    FUZZ_CHECK(entry_is_bad(entry.data(), static_cast<int>(entry.size())) == expected);
+
+    EntryRuns runs;
+    entry_runs_start(&runs);
+    size_t pos = 0;
+    for (unsigned i = 0; i < piece_count && pos < entry.size(); i++) {
+        size_t length = cuts[i] % (entry.size() - pos + 1);
+        entry_runs_add(&runs, entry.data() + pos, static_cast<int>(length));
+        pos += length;
+    }
+    entry_runs_add(&runs, entry.data() + pos, static_cast<int>(entry.size() - pos));
+    FUZZ_CHECK(entry_runs_bad(&runs) == expected);
+    return 0;
+}

@@ -1,0 +1,153 @@
+// The three command-line scans, and the viewer's default data path,
+// over arbitrary argument lists. Every argument lives in a block of its
+// own exact size, so a look past its NUL is caught. The scans answer
+// within their rules: a colorset from 1 to 7, a data path that is one
+// of the arguments or the default, help exactly when asked for, and a
+// path changed only in the letters a to z.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audit/arguments.h"
+#include "fuzz_input.h"
+#include "sieve/arguments.h"
+#include "viewer/options.h"
+
+namespace {
+
+struct Arguments {
+    std::vector<std::string> given;
+    std::vector<char*> argv;
+};
+
+void make_arguments(const std::vector<std::string>& given, Arguments* a)
+{
+    a->given = given;
+    a->argv.clear();
+    for (const std::string& s : given) {
+        char* block = static_cast<char*>(std::malloc(s.size() + 1));
+        std::memcpy(block, s.c_str(), s.size() + 1);
+        a->argv.push_back(block);
+    }
+    a->argv.push_back(nullptr);
+}
+
+void free_arguments(Arguments* a)
+{
+    for (char* block : a->argv)
+        std::free(block);
+    a->argv.clear();
+}
+
+bool asks_for_help(const std::string& s)
+{
+    return s.c_str()[0] == '?' || (!s.empty() && s[1] == '?');
+}
+
+void check_viewer(const std::vector<std::string>& given)
+{
+    Arguments a;
+    make_arguments(given, &a);
+    char default_path[] = "default.dat";
+    ViewerOptions options = {false, false, 0, default_path};
+    bool scanned = scan_options(static_cast<int>(given.size()), a.argv.data(), &options);
+    FUZZ_CHECK(options.colorset_index >= 0 && options.colorset_index <= 6);
+    bool from_arguments = options.data_path == default_path;
+    for (size_t i = 1; i < given.size() && given[i].c_str()[0] != '\0'; i++) {
+        from_arguments = from_arguments || options.data_path == a.argv[i];
+        // A question mark first asks for help, whatever follows it.
+        FUZZ_CHECK(!(scanned && given[i].c_str()[0] == '?'));
+    }
+    FUZZ_CHECK(from_arguments);
+    if (scanned && options.data_path != default_path)
+        FUZZ_CHECK(options.data_path[0] != '-' && options.data_path[0] != '?');
+    free_arguments(&a);
+}
+
+void check_audit(const std::vector<std::string>& given)
+{
+    Arguments a;
+    make_arguments(given, &a);
+    AuditArguments scanned = audit_scan_arguments(static_cast<int>(given.size()), a.argv.data());
+    if (given.size() < 2) {
+        FUZZ_CHECK(!scanned.help && std::strcmp(scanned.data_path, "PITHIES.DAT") == 0);
+    } else {
+        const std::string& first = given[1];
+        FUZZ_CHECK(scanned.help == asks_for_help(first));
+        if (!scanned.help) {
+            FUZZ_CHECK(scanned.data_path == a.argv[1]);
+            std::string before = first.c_str();
+            FUZZ_CHECK(std::strlen(scanned.data_path) == before.size());
+            for (size_t i = 0; i < before.size(); i++) {
+                char c = before[i];
+                char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                FUZZ_CHECK(scanned.data_path[i] == upper);
+            }
+        }
+    }
+    free_arguments(&a);
+}
+
+void check_sieve(const std::vector<std::string>& given)
+{
+    Arguments a;
+    make_arguments(given, &a);
+    SieveArguments scanned = scan_arguments(static_cast<int>(given.size()), a.argv.data());
+    if (given.size() < 2) {
+        FUZZ_CHECK(!scanned.help && std::strcmp(scanned.data_path, "pithies.dat") == 0);
+    } else {
+        FUZZ_CHECK(scanned.help == asks_for_help(given[1]));
+        FUZZ_CHECK(scanned.data_path == a.argv[1]);
+        FUZZ_CHECK(std::strcmp(scanned.data_path, given[1].c_str()) == 0);
+    }
+    free_arguments(&a);
+}
+
+// The path beside the program: its name with DAT in place of a
+// three-character extension, or with .dat added; empty when it would
+// not fit.
+void check_default_path(const std::string& own, size_t size)
+{
+    char* out = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+    default_data_path(own.c_str(), out, size);
+    if (size == 0) {
+        std::free(out);
+        return;
+    }
+    size_t length = strnlen(out, size);
+    FUZZ_CHECK(length < size);
+    std::string path(out, length);
+    std::string name = own.c_str();
+    if (!path.empty()) {
+        bool replaced = path.size() == name.size() && path.size() >= 3 && path.compare(path.size() - 3, 3, "DAT") == 0 &&
+                        name.compare(0, name.size() - 3, path, 0, path.size() - 3) == 0;
+        bool added = path == name + ".dat";
+        FUZZ_CHECK(replaced || added);
+    }
+    std::free(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in = {data, size};
+    size_t out_size = take_u16(&in) % 300;
+    // Arguments are the input cut at each NUL; the first is the program.
+    std::vector<std::string> given;
+    std::string rest = take_rest(&in);
+    size_t start = 0;
+    while (start <= rest.size() && given.size() < 64) {
+        size_t nul = rest.find('\0', start);
+        if (nul == std::string::npos)
+            nul = rest.size();
+        given.push_back(rest.substr(start, nul - start));
+        start = nul + 1;
+    }
+    check_viewer(given);
+    check_audit(given);
+    check_sieve(given);
+    check_default_path(given[0], out_size);
+    return 0;
+}

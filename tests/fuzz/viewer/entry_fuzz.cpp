@@ -1,0 +1,112 @@
+// The viewer's entry reader over arbitrary file contents and offsets:
+// the entry it fills is the line a plain walk over the bytes finds, and
+// the position it returns lies within the file, just after that line.
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "fuzz_input.h"
+#include "viewer/entry.h"
+
+namespace {
+
+int memory_file = -1;
+char memory_path[64];
+BinaryFile file;
+
+// The line that starts at start: at most entry_buffer_size - 1 bytes, up
+// to and including the first LF.
+std::string line_from(const std::string& bytes, size_t start)
+{
+    size_t end = start;
+    while (end < bytes.size() && end - start < entry_buffer_size - 1) {
+        end++;
+        if (bytes[end - 1] == '\n')
+            break;
+    }
+    return bytes.substr(start, end - start);
+}
+
+// Where the entry that holds offset starts: the step back from offset,
+// two bytes at a time while it stands past the end, then the byte after
+// the last LF at or before it, never looking at byte 0.
+size_t entry_start(const std::string& bytes, int64_t offset)
+{
+    int64_t length = static_cast<int64_t>(bytes.size());
+    int64_t pos = offset;
+    while (pos > 0 && pos >= length)
+        pos -= 2;
+    if (pos <= 0)
+        return 0;
+    for (int64_t i = pos; i >= 1; i--) {
+        if (bytes[static_cast<size_t>(i)] == '\n')
+            return static_cast<size_t>(i + 1);
+    }
+    return 0;
+}
+
+void check_entry(const std::string& bytes, size_t start, int64_t returned, const char* entry)
+{
+    std::string expected = line_from(bytes, start);
+    FUZZ_CHECK(returned >= 0 && returned <= static_cast<int64_t>(bytes.size()));
+    FUZZ_CHECK(returned == static_cast<int64_t>(start + expected.size()));
+    FUZZ_CHECK(std::memchr(entry, '\0', entry_buffer_size) != nullptr);
+    FUZZ_CHECK(std::memcmp(entry, expected.data(), expected.size()) == 0);
+    FUZZ_CHECK(entry[expected.size()] == '\0');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    memory_file = memfd_create("entries", 0);
+    if (memory_file < 0)
+        std::abort();
+    std::snprintf(memory_path, sizeof memory_path, "/proc/self/fd/%d", memory_file);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in = {data, size};
+    // The body is repeated so that a short input still makes a file
+    // longer than the reader's window.
+    unsigned repeats = 1 + take_byte(&in) % 48;
+    unsigned offset_count = take_byte(&in) % 8;
+    unsigned offset_seeds[8];
+    for (unsigned i = 0; i < offset_count; i++)
+        offset_seeds[i] = take_u16(&in) | (take_u16(&in) << 16);
+    std::string body = take_rest(&in);
+    std::string bytes;
+    for (unsigned i = 0; i < repeats; i++)
+        bytes += body;
+
+    if (ftruncate(memory_file, 0) != 0 ||
+        pwrite(memory_file, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    FUZZ_CHECK(binary_file_open(&file, memory_path));
+    FUZZ_CHECK(file.length == static_cast<int64_t>(bytes.size()));
+
+    char entry[entry_buffer_size + 16];
+    for (unsigned i = 0; i < offset_count; i++) {
+        // Offsets from 0 to the length, as a draw gives them.
+        int64_t offset = static_cast<int64_t>(offset_seeds[i] % (bytes.size() + 1));
+        std::memset(entry, 0x55, sizeof entry);
+        int64_t returned = read_entry_at(&file, offset, entry);
+        check_entry(bytes, entry_start(bytes, offset), returned, entry);
+    }
+
+    // Line after line from the start, as the walk goes: the lines
+    // together are the file, byte for byte.
+    int64_t start = 0;
+    while (start < file.length) {
+        std::memset(entry, 0x55, sizeof entry);
+        int64_t next = read_line_at(&file, start, entry);
+        check_entry(bytes, static_cast<size_t>(start), next, entry);
+        FUZZ_CHECK(next > start);
+        start = next;
+    }
+    binary_file_close(&file);
+    return 0;
+}
