@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what building and testing need, from Debian's packages.
 set -eu
-packages="g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata"
+# groff-base and man-db format the manual pages; dpkg-dev (dpkg-shlibdeps)
+# and file work out the Debian package's dependencies.
+packages="g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"

@@ -1,0 +1,36 @@
+# A Debian package of what `cmake --install` puts in place, under /usr:
+# `cpack` in the build tree writes pithies_<version>_<arch>.deb there.
+set(PITHIES_PACKAGE_MAINTAINER "Pithies maintainers <maintainers@users.noreply.c-seed-03ae16d6.example>"
+  CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pithies)
+set(CPACK_PACKAGE_VENDOR "Pithies maintainers")
+set(CPACK_PACKAGE_CONTACT "${PITHIES_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sayings of the day in a framed console window, and tools for the sayings file")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"pithies shows a saying picked at random from a text file of quotations,
+under the title of today's weekday, in a centred, double-framed, coloured
+window on the terminal or as plain text. psieve sorts such a file into
+the sayings that fit a window on the current screen and those that do
+not, and paudit lists those that are too wide or too tall for it.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PITHIES_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# The dependencies come from dpkg-shlibdeps where it can run (it needs
+# the file utility too); otherwise the libraries every C++ program here
+# links are named by hand.
+find_program(PITHIES_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(PITHIES_FILE_UTILITY file)
+mark_as_advanced(PITHIES_DPKG_SHLIBDEPS PITHIES_FILE_UTILITY)
+if(PITHIES_DPKG_SHLIBDEPS AND PITHIES_FILE_UTILITY)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+endif()
+
+include(CPack)

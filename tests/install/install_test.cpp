@@ -1,0 +1,118 @@
+// The programs as `cmake --install` lays them out in a fresh prefix, run
+// from there as a user would: with no terminal, the viewer finding its
+// data file beside itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const pages[] = {"pithies", "psieve", "paudit"};
+
+struct InstalledTree : testing::Test {
+    TempDir prefix;
+    TempDir work;
+
+    void SetUp() override
+    {
+        RunResult installed = run_program({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix.path});
+        ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    }
+
+    RunResult run(const std::string& program, std::vector<std::string> arguments,
+                  const std::vector<std::string>& env = {})
+    {
+        arguments.insert(arguments.begin(), prefix.at("bin/" + program));
+        RunOptions options;
+        options.directory = work.path;
+        options.env = env;
+        RunResult result = run_program(arguments, options);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.err, "");
+        return result;
+    }
+};
+
+TEST_F(InstalledTree, should_hold_the_programs_the_data_file_and_the_manual_pages)
+{
+    struct Row {
+        const char* path;
+        mode_t mode;
+    };
+    const Row rows[] = {
+        {"bin/pithies", 0755},
+        {"bin/psieve", 0755},
+        {"bin/paudit", 0755},
+        {"bin/pithies.dat", 0644},
+        {"share/man/man1/pithies.1.gz", 0644},
+        {"share/man/man1/psieve.1.gz", 0644},
+        {"share/man/man1/paudit.1.gz", 0644},
+    };
+    for (const Row& row : rows) {
+        struct stat st;
+        ASSERT_EQ(stat(prefix.at(row.path).c_str(), &st), 0) << row.path;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << row.path;
+        EXPECT_EQ(st.st_mode & 07777, row.mode) << row.path;
+    }
+    EXPECT_EQ(read_file(prefix.at("bin/pithies.dat")), read_file(SAMPLE_DATA));
+}
+
+TEST_F(InstalledTree, should_show_an_entry_of_the_data_file_beside_the_installed_viewer)
+{
+    RunResult result = run("pithies", {"/T"}, faketime_env("2024-01-15 10:00:00"));
+    ASSERT_EQ(result.exit_code, 0);
+    const std::string title = "\nMonday's Thought...\n\n";
+    ASSERT_EQ(result.out.compare(0, title.size(), title), 0) << result.out;
+    // The entry keeps its CR LF, then the display's own line end; its
+    // display lines stand on lines of their own.
+    std::string entry = result.out.substr(title.size());
+    ASSERT_GE(entry.size(), 3u);
+    ASSERT_EQ(entry.substr(entry.size() - 3), "\r\n\n") << result.out;
+    entry.resize(entry.size() - 3);
+    for (char& c : entry) {
+        if (c == '\n')
+            c = '|';
+    }
+    std::string sample = "\n" + read_file(SAMPLE_DATA);
+    EXPECT_NE(sample.find("\n" + entry + "\r\n"), std::string::npos) << entry;
+}
+
+TEST_F(InstalledTree, should_sort_and_check_a_data_file_with_the_installed_tools)
+{
+    const std::string fits = "Fits the window.\r\n";
+    const std::string too_wide = std::string(80, 'w') + "\r\n";
+    work.write("pithies.dat", fits + too_wide);
+
+    RunResult sorted = run("psieve", {});
+    EXPECT_EQ(sorted.exit_code, 0);
+    EXPECT_EQ(sorted.out, "Sorting PITHIES.DAT to PITHIES.OK and PITHIES.BAD  \b-\b\\\b \nDone.\n");
+    EXPECT_EQ(read_file(work.at("pithies.ok")), fits);
+    EXPECT_EQ(read_file(work.at("pithies.bad")), too_wide);
+
+    RunResult checked = run("paudit", {"pithies.dat"});
+    EXPECT_EQ(checked.exit_code, 0);
+    EXPECT_EQ(checked.out, "Current screen is:  80 columns wide, 25 lines high\n"
+                           "Reading PITHIES.DAT ...\n\n"
+                           "Line #2:  " + std::string(80, 'w') + "\n\n"
+                           "\n\n1 oversized lines found.\n");
+}
+
+TEST_F(InstalledTree, should_render_each_manual_page_with_man)
+{
+    for (const char* page : pages) {
+        RunOptions options;
+        options.env = {"MANWIDTH=80", "MANPAGER=cat", "MAN_DISABLE_SECCOMP=1", "LC_ALL=C.UTF-8"};
+        RunResult shown = run_program(
+            {MAN_PROGRAM, "--warnings=w", "-l", prefix.at("share/man/man1/" + std::string(page) + ".1.gz")}, options);
+        EXPECT_EQ(shown.exit_code, 0) << page;
+        EXPECT_EQ(shown.err, "") << page;
+        EXPECT_NE(shown.out.find("\nNAME\n       " + std::string(page) + " - "), std::string::npos) << shown.out;
+    }
+}
+
+} // namespace
