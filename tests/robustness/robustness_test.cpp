@@ -4,6 +4,7 @@
 // code, and the sorting tool must keep every entry.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -66,6 +67,12 @@ const char* kind_name(Kind kind)
     case Kind::path_past_the_limit: return "path_past_the_limit";
     }
     return "unknown";
+}
+
+// How a failing test names its input.
+void PrintTo(Kind kind, std::ostream* out)
+{
+    *out << kind_name(kind);
 }
 
 // Why a program cannot use the data path.
@@ -177,9 +184,11 @@ Fixture make_fixture(Kind kind, const TempDir& dir)
         f.refusal = Refusal::not_regular;
         return f;
     case Kind::removed_while_open:
-        // More than the viewer holds of a file at a time, so that it
-        // reads it again after the removal.
-        f.data = "first entry\r\n" + usual_entries(200000) + "last entry\r\n";
+        // More than the viewer holds of a file at a time and than the
+        // tools read at once, with entries longer than one of their
+        // reads, which the sorting tool reads twice.
+        f.data = "first entry\r\n" + usual_entries(200000) + std::string(9000, 'l') + "\r\n" +
+                 std::string(1024 * 1024, 'm') + "\r\n" + usual_entries(20000) + "last entry\r\n";
         f.env = unlink_on_read_env("/data.dat");
         f.last = "last entry";
         break;
