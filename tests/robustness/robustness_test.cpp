@@ -355,9 +355,10 @@ TEST_P(InputTest, should_end_in_time_with_its_output_or_its_message)
         case Program::sieve: {
             ModelSort expected = sort_by_model(f.data);
             std::string start = "Sorting " + upper(f.path) + " to PITHIES.OK and PITHIES.BAD  ";
+            const std::string done = "\b \nDone.\n";
             EXPECT_EQ(r.out.substr(0, start.size()), start) << what;
-            EXPECT_GE(r.out.size(), std::string("\b \nDone.\n").size());
-            EXPECT_EQ(r.out.substr(r.out.size() - 9), "\b \nDone.\n") << what;
+            ASSERT_GE(r.out.size(), done.size()) << what;
+            EXPECT_EQ(r.out.substr(r.out.size() - done.size()), done) << what;
             // Compared as booleans: a failing comparison of megabytes
             // would print them.
             EXPECT_TRUE(read_file(dir.at("pithies.ok")) == expected.ok) << what << ": PITHIES.OK";
