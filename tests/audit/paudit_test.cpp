@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/audit_model.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -244,43 +245,12 @@ TEST_F(PauditTest, should_report_the_same_lines_as_a_plain_reading_of_a_large_fi
         }
         data += line + (random() % 3 ? "\r\n" : "\n");
     }
-    // The model: reads of at most 1023 bytes, CRs left out, each judged
-    // by its longest display line (its LF counted) and their number.
-    std::string expected;
-    int count = 0;
-    unsigned long line_number = 0;
-    std::string read;
-    auto judge = [&] {
-        line_number++;
-        int longest = 0, lines = 1, start = 0;
-        for (int i = 0; i <= static_cast<int>(read.size()); i++) {
-            if (i == static_cast<int>(read.size()) || read[static_cast<size_t>(i)] == '|') {
-                longest = std::max(longest, i - start);
-                start = i + 1;
-                if (i < static_cast<int>(read.size()))
-                    lines++;
-            }
-        }
-        if (longest > 72 || lines > 19) {
-            expected += "Line #" + std::to_string(line_number) + ":  " + read + "\n";
-            count++;
-        }
-        read.clear();
-    };
-    for (char c : data) {
-        if (c == '\r')
-            continue;
-        read += c;
-        if (c == '\n' || read.size() == 1023)
-            judge();
-    }
-    if (!read.empty())
-        judge();
+    ModelAudit expected = audit_by_model(data);
     std::string path = dir.write("large.dat", data);
     RunResult r = run({path});
     EXPECT_EQ(r.exit_code, 0);
-    ASSERT_GT(count, 100);
-    EXPECT_EQ(r.out, heading(upper(path)) + expected + closing(count));
+    ASSERT_GT(expected.count, 100);
+    EXPECT_EQ(r.out, heading(upper(path)) + expected.listing + closing(expected.count));
 }
 
 } // namespace

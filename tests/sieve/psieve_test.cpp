@@ -14,6 +14,7 @@
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
+#include "support/sieve_model.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,51 +112,6 @@ TEST_F(SieveTest, should_copy_each_entry_whole_to_its_output_with_cr_lf_line_end
         EXPECT_EQ(ok(), c.ok) << testing::PrintToString(c.data);
         EXPECT_EQ(bad(), c.bad) << testing::PrintToString(c.data);
     }
-}
-
-// What the sorting tool must write for data, by a plain model of the
-// rules on an 80 x 25 screen: the text read as text (CRs dropped,
-// nothing from the first Ctrl-Z on), cut at each LF, each entry judged
-// by its longest run and its number of runs, each LF written as CR LF.
-struct ModelSort {
-    std::string ok;
-    std::string bad;
-    int entries = 0;
-};
-
-ModelSort sort_by_model(const std::string& data)
-{
-    ModelSort sorted;
-    std::string entry;
-    auto judge = [&] {
-        size_t longest = 0;
-        size_t runs = 0;
-        size_t run = 0;
-        for (size_t i = 0; i < entry.size(); i++) {
-            if (i == 0 || entry[i] == '|') {
-                runs++;
-                run = 0;
-            }
-            longest = std::max(longest, ++run);
-        }
-        std::string& out = longest >= 72 || runs >= 21 ? sorted.bad : sorted.ok;
-        for (char c : entry)
-            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        sorted.entries++;
-        entry.clear();
-    };
-    for (char c : data) {
-        if (c == 0x1A)
-            break;
-        if (c == '\r')
-            continue;
-        entry += c;
-        if (c == '\n')
-            judge();
-    }
-    if (!entry.empty())
-        judge();
-    return sorted;
 }
 
 // Data files of many blocks with every kind of line end, stray CRs, NULs,

@@ -228,6 +228,12 @@ void PtySession::signal(int signal_number)
         kill(job, signal_number);
 }
 
+bool same_mode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
 std::string framed(const std::string& screen_text)
 {
     std::string out = "+--------------------------------------------------------------------------------\n";

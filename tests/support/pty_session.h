@@ -67,5 +67,9 @@ private:
     int leader = -1;
 };
 
+// Whether two terminal modes agree in every flag and in the read
+// settings (VMIN, VTIME).
+bool same_mode(const termios& a, const termios& b);
+
 // Printed by a failing test: the screen as the emulator shows it.
 std::string framed(const std::string& screen_text);

@@ -184,3 +184,12 @@ std::vector<std::string> read_failure_env(const std::string& name, long long aft
         asan_options_for_preload(),
     };
 }
+
+std::vector<std::string> unlink_on_read_env(const std::string& name)
+{
+    return {
+        std::string("LD_PRELOAD=") + UNLINK_ON_READ_LIBRARY,
+        "UNLINK_ON_READ_NAME=" + name,
+        asan_options_for_preload(),
+    };
+}

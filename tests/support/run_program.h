@@ -40,3 +40,8 @@ std::vector<std::string> faketime_env(const std::string& start);
 // Environment entries under which the program's reads of the file whose
 // path ends in name give its first `after` bytes, then fail with EIO.
 std::vector<std::string> read_failure_env(const std::string& name, long long after);
+
+// Environment entries under which the program's first read of the file
+// whose path ends in name removes that file first; it reads on from the
+// open file.
+std::vector<std::string> unlink_on_read_env(const std::string& name);

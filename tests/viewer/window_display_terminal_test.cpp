@@ -156,12 +156,6 @@ bool backdrop_kept(const Emulator& e, const Window& w)
     return true;
 }
 
-bool same_mode(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
 struct WindowTest : testing::Test {
     TempDir dir;
 

@@ -1,0 +1,77 @@
+// The viewer's walk in text mode on a pseudo-terminal, ended or upset
+// while it waits for a key at its prompt.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+#include "support/pty_session.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const prompt = "Press a key....  Q to quit";
+
+PtyOptions options()
+{
+    PtyOptions o;
+    o.env = faketime_env("2024-01-15 10:00:00");
+    o.env.push_back("LANG=C.UTF-8");
+    return o;
+}
+
+size_t prompts(const PtySession& s)
+{
+    size_t count = 0;
+    for (size_t at = s.output.find(prompt); at != std::string::npos; at = s.output.find(prompt, at + 1))
+        count++;
+    return count;
+}
+
+TEST(PromptTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_the_wait)
+{
+    TempDir dir;
+    std::string data = dir.write("walk.dat", "First saying\r\nSecond|saying\r\n");
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        PtySession s(options());
+        ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
+        ASSERT_TRUE(s.wait_for_text(prompt)) << framed(s.emulator->screen_text());
+        s.signal(signal_number);
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << "signal " << signal_number;
+        EXPECT_EQ(s.exit_code, 128 + signal_number);
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "signal " << signal_number;
+        EXPECT_TRUE(s.emulator->cursor_visible()) << "signal " << signal_number;
+        // What the shell writes next comes out in the terminal's own colours.
+        s.emulator->feed("\r\nZ");
+        int x = s.emulator->cursor_x() - 1;
+        int y = s.emulator->cursor_y();
+        EXPECT_EQ(s.emulator->glyph(x, y), static_cast<unsigned>('Z')) << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.emulator->foreground(x, y), -1) << "signal " << signal_number;
+        EXPECT_EQ(s.emulator->background(x, y), -1) << "signal " << signal_number;
+    }
+}
+
+TEST(PromptTest, should_read_on_from_a_data_file_removed_while_it_waits)
+{
+    // A second entry longer than what the viewer holds of the file, so
+    // that the entry after it is read from the file after the removal.
+    TempDir dir;
+    std::string path = dir.write("removed.dat", "First saying\r\n" + std::string(200000, 'x') + "\r\nLast saying\r\n");
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", path}));
+    ASSERT_TRUE(s.wait_for_text(prompt));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    s.type("x");
+    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_text("Last saying")) << framed(s.emulator->screen_text());
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(prompts(s), 3u);
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+} // namespace
