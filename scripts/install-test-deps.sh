@@ -3,7 +3,7 @@
 set -eu
 # groff-base and man-db format the manual pages; dpkg-dev (dpkg-shlibdeps)
 # and file work out the Debian package's dependencies.
-packages="g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file"
+packages="g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file clang libclang-rt-14-dev"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"

@@ -1,7 +1,7 @@
 #include "audit/arguments.h"
-#include "audit/measure_model.h"
 #include "audit/oversize.h"
 #include "platform/byte_masks.h"
+#include "support/audit_model.h"
 
 #include <gtest/gtest.h>
 

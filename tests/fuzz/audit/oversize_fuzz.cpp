@@ -4,7 +4,7 @@
 // passes over exactly the reads that surely fit.
 #include <string>
 
-#include "audit/measure_model.h"
+#include "support/audit_model.h"
 #include "audit/oversize.h"
 #include "fuzz_input.h"
 #include "platform/byte_masks.h"
