@@ -5,31 +5,7 @@
 
 #include "fuzz_input.h"
 #include "sieve/judge.h"
-
-namespace {
-
-// Runs start at the first character and at each later bar; the entry
-// is bad when a run reaches the width limit or the runs reach the
-// height limit. No characters, no runs, never bad.
-bool counted_bad(const std::string& entry)
-{
-    if (entry.empty())
-        return false;
-    size_t longest = 0;
-    size_t runs = 0;
-    size_t run = 0;
-    for (size_t i = 0; i < entry.size(); i++) {
-        if (i == 0 || entry[i] == '|') {
-            runs++;
-            run = 0;
-        }
-        run++;
-        longest = run > longest ? run : longest;
-    }
-    return longest >= width_limit || runs >= height_limit;
-}
-
-} // namespace
+#include "support/sieve_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cuts[i] = take_u16(&in);
     std::string entry = take_rest(&in);
 
-    bool expected = counted_bad(entry);
+    bool expected = counted_bad(entry, width_limit, height_limit);
     FUZZ_CHECK(entry_is_bad(entry.data(), static_cast<int>(entry.size())) == expected);
 
     EntryRuns runs;
