@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 struct FuzzInput {
     const uint8_t* data;
@@ -49,6 +52,47 @@ inline std::string take_string(FuzzInput* in)
 inline std::string take_rest(FuzzInput* in)
 {
     return take_bytes(in, in->size);
+}
+
+// The text with every CR left out, as a text-mode read gives it. The
+// stretches between CRs are found with memchr, so that a file of a
+// megabyte costs little to check.
+inline std::string without_crs(const std::string& stored)
+{
+    std::string text;
+    const char* p = stored.data();
+    const char* end = p + stored.size();
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        const char* stop = cr ? cr : end;
+        text.append(p, static_cast<size_t>(stop - p));
+        p = cr ? cr + 1 : end;
+    }
+    return text;
+}
+
+// A file that lives in memory, opened by its path as any file is.
+struct MemoryFile {
+    int fd;
+    char path[64];
+};
+
+inline MemoryFile memory_file_create(const char* name)
+{
+    MemoryFile file;
+    file.fd = memfd_create(name, 0);
+    if (file.fd < 0)
+        std::abort();
+    std::snprintf(file.path, sizeof file.path, "/proc/self/fd/%d", file.fd);
+    return file;
+}
+
+// Makes the file hold exactly bytes.
+inline void memory_file_put(const MemoryFile& file, const std::string& bytes)
+{
+    if (ftruncate(file.fd, 0) != 0 ||
+        pwrite(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
 }
 
 // A failed invariant: says which, and aborts, so the fuzzer keeps the

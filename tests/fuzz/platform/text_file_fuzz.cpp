@@ -5,7 +5,6 @@
 // exactly what was written, each LF of plain text as CR LF.
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "fuzz_input.h"
@@ -13,30 +12,11 @@
 
 namespace {
 
-int data_fd = -1;
-int out_fd = -1;
-char data_path[64];
-char out_path[64];
+MemoryFile data_file;
+MemoryFile out_file;
 TextReader reader;
 TextWriter writer;
 char line[70000];
-
-std::string without_crs(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c != '\r')
-            out += c;
-    }
-    return out;
-}
-
-void put_file(int fd, const std::string& bytes)
-{
-    if (ftruncate(fd, 0) != 0 ||
-        pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-}
 
 std::string file_bytes(int fd)
 {
@@ -58,7 +38,7 @@ void read_calls(FuzzInput* in, const std::string& stored)
         data_end = stored.size();
     const std::string text = without_crs(stored.substr(0, data_end));
 
-    FUZZ_CHECK(text_reader_open(&reader, data_path) == text_open_ok);
+    FUZZ_CHECK(text_reader_open(&reader, data_file.path) == text_open_ok);
     // Where a position leads, as text: the text before it, CRs dropped.
     auto consumed_at = [&](int64_t position) { return without_crs(stored.substr(0, static_cast<size_t>(position))).size(); };
     size_t consumed = 0;
@@ -133,7 +113,7 @@ void read_calls(FuzzInput* in, const std::string& stored)
 void write_calls(FuzzInput* in)
 {
     // The queue keeps pointers into the input, which stays put.
-    FUZZ_CHECK(text_writer_open(&writer, out_path) == text_open_ok);
+    FUZZ_CHECK(text_writer_open(&writer, out_file.path) == text_open_ok);
     std::string expected;
     for (int call = 0; call < 600 && in->size > 0; call++) {
         unsigned op = take_byte(in);
@@ -161,19 +141,15 @@ void write_calls(FuzzInput* in)
         FUZZ_CHECK(!writer.failed);
     }
     FUZZ_CHECK(text_writer_close(&writer));
-    FUZZ_CHECK(file_bytes(out_fd) == expected);
+    FUZZ_CHECK(file_bytes(out_file.fd) == expected);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    data_fd = memfd_create("data", 0);
-    out_fd = memfd_create("out", 0);
-    if (data_fd < 0 || out_fd < 0)
-        std::abort();
-    std::snprintf(data_path, sizeof data_path, "/proc/self/fd/%d", data_fd);
-    std::snprintf(out_path, sizeof out_path, "/proc/self/fd/%d", out_fd);
+    data_file = memory_file_create("data");
+    out_file = memory_file_create("out");
     return 0;
 }
 
@@ -194,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string stored;
     for (size_t i = 0; i < repeats; i++)
         stored += body;
-    put_file(data_fd, stored);
+    memory_file_put(data_file, stored);
     read_calls(&in, stored);
     return 0;
 }

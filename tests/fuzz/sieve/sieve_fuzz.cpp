@@ -39,22 +39,6 @@ std::string file_bytes(const char* name)
     return bytes;
 }
 
-// The text with every CR left out. The stretches between CRs are found
-// with memchr, so that a file of a megabyte costs little to check.
-std::string without_crs(const std::string& stored)
-{
-    std::string text;
-    const char* p = stored.data();
-    const char* end = p + stored.size();
-    while (p < end) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        const char* stop = cr ? cr : end;
-        text.append(p, static_cast<size_t>(stop - p));
-        p = cr ? cr + 1 : end;
-    }
-    return text;
-}
-
 size_t count_of(const std::string& s, char c)
 {
     size_t count = 0;

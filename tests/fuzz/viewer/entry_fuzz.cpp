@@ -3,7 +3,6 @@
 // the position it returns lies within the file, just after that line.
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "fuzz_input.h"
@@ -11,8 +10,7 @@
 
 namespace {
 
-int memory_file = -1;
-char memory_path[64];
+MemoryFile memory;
 BinaryFile file;
 
 // The line that starts at start: at most entry_buffer_size - 1 bytes, up
@@ -60,10 +58,7 @@ void check_entry(const std::string& bytes, size_t start, int64_t returned, const
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    memory_file = memfd_create("entries", 0);
-    if (memory_file < 0)
-        std::abort();
-    std::snprintf(memory_path, sizeof memory_path, "/proc/self/fd/%d", memory_file);
+    memory = memory_file_create("entries");
     return 0;
 }
 
@@ -82,10 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (unsigned i = 0; i < repeats; i++)
         bytes += body;
 
-    if (ftruncate(memory_file, 0) != 0 ||
-        pwrite(memory_file, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-    FUZZ_CHECK(binary_file_open(&file, memory_path));
+    memory_file_put(memory, bytes);
+    FUZZ_CHECK(binary_file_open(&file, memory.path));
     FUZZ_CHECK(file.length == static_cast<int64_t>(bytes.size()));
 
     char entry[entry_buffer_size + 16];
