@@ -266,14 +266,19 @@ bool text_reader_seek(TextReader* reader, int64_t position)
     return true;
 }
 
-TextOpenResult text_writer_open(TextWriter* writer, const char* path)
+void text_writer_attach(TextWriter* writer, int fd)
 {
-    writer->fd = -1;
+    writer->fd = fd;
     writer->used = 0;
     writer->queued_to = 0;
     writer->piece_count = 0;
     writer->failed = false;
     writer->error = 0;
+}
+
+TextOpenResult text_writer_open(TextWriter* writer, const char* path)
+{
+    text_writer_attach(writer, -1);
     int fd = open_ignoring_case(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT)
         fd = open(path, O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);

@@ -87,6 +87,11 @@ struct TextWriter {
 // the name as given.
 TextOpenResult text_writer_open(TextWriter* writer, const char* path);
 
+// Makes a writer of fd, a file already open for writing (standard
+// output, say); text_writer_close closes it. With -1, a writer that is
+// not open.
+void text_writer_attach(TextWriter* writer, int fd);
+
 // Writes length bytes, each LF as CR LF. Errors are kept, not returned:
 // after the first failure nothing more is written.
 void text_writer_write(TextWriter* writer, const char* bytes, int length);

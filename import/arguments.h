@@ -1,0 +1,34 @@
+// The import tool's command line, read the GNU way (getopt_long): options
+// and files in any order, -- ends the options, - is standard input.
+#pragma once
+
+#include <cstddef>
+
+struct ImportArguments {
+    const char* output_path;    // -o, --output; null: standard output
+    const char* rejects_path;   // --rejects; null: rejected entries are only counted
+    const char* from;           // --from; null: UTF-8, entry by entry Windows-1252 where it is not
+    char delimiter;             // -d, --delimiter; '%'
+    bool lines;                 // --lines: one entry per line
+    bool quiet;                 // -q, --quiet: no summary
+    int width;                  // --screen=WxH
+    int height;
+    char** files;               // the files to read; none: standard input
+    int file_count;
+};
+
+enum ArgumentsResult {
+    arguments_run,
+    arguments_help,      // --help
+    arguments_version,   // --version
+    arguments_wrong,     // a usage error, described in the message
+};
+
+// Longest message a usage error leaves.
+constexpr size_t arguments_message_size = 512;
+
+// Reads argv into arguments. A usage error leaves its message (without
+// the program's name or a line end) in message. May reorder argv, as
+// getopt_long does.
+ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* arguments,
+                                char (&message)[arguments_message_size]);

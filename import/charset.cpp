@@ -1,0 +1,189 @@
+#include "import/charset.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <initializer_list>
+#include <locale.h>
+
+namespace {
+
+const iconv_t closed = reinterpret_cast<iconv_t>(-1);
+
+iconv_t from_utf8 = closed;
+iconv_t from_windows_1252 = closed;
+iconv_t to_cp437 = closed;              // characters that have a form there
+iconv_t to_cp437_translit = closed;     // with the locale's transliteration
+
+// What transliteration writes for a character that no rule names (the
+// locale's "default missing" text), found by converting one that no
+// locale names: a private-use code point. Empty when there is none and
+// such a conversion fails.
+std::string missing_mark;
+constexpr wchar_t unnamed_character = 0xE000;
+
+// The answers of transliteration, kept by code point, since it is slow
+// and the same few characters come up again and again.
+struct Transliteration {
+    wchar_t character;   // 0: the slot is free (NUL never gets here)
+    bool no_form;
+    unsigned char length;
+    char bytes[48];
+};
+constexpr int transliteration_slots = 4096;
+Transliteration transliterations[transliteration_slots];
+
+iconv_t open_cp437(const char* suffix)
+{
+    // glibc knows code page 437 by both names.
+    for (const char* name : {"IBM437", "CP437"}) {
+        std::string full = std::string(name) + suffix;
+        iconv_t cd = iconv_open(full.c_str(), "WCHAR_T");
+        if (cd != closed)
+            return cd;
+    }
+    return closed;
+}
+
+void use_fixed_locale()
+{
+    locale_t fixed = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (fixed == static_cast<locale_t>(nullptr))
+        fixed = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    if (fixed != static_cast<locale_t>(nullptr))
+        uselocale(fixed);
+}
+
+// Transliterates one character. False when even transliteration has
+// nothing for it.
+bool transliterate(wchar_t c, std::string* out)
+{
+    char buffer[64];
+    char* in = reinterpret_cast<char*>(&c);
+    size_t in_left = sizeof c;
+    char* op = buffer;
+    size_t out_left = sizeof buffer;
+    iconv(to_cp437_translit, nullptr, nullptr, nullptr, nullptr);
+    size_t done = iconv(to_cp437_translit, &in, &in_left, &op, &out_left);
+    if (done == static_cast<size_t>(-1) || in_left != 0)
+        return false;
+    out->assign(buffer, static_cast<size_t>(op - buffer));
+    return true;
+}
+
+const Transliteration& transliteration_of(wchar_t c)
+{
+    Transliteration& slot = transliterations[static_cast<unsigned>(c) % transliteration_slots];
+    if (slot.character == c)
+        return slot;
+    std::string written;
+    bool no_form = !transliterate(c, &written) || written == missing_mark;
+    if (no_form)
+        written = "?";
+    // Control bytes would break the data file; none is ever wanted.
+    std::string kept;
+    for (char b : written) {
+        unsigned char u = static_cast<unsigned char>(b);
+        if (u >= 0x20 && u != 0x7F)
+            kept += b;
+    }
+    slot.character = c;
+    slot.no_form = no_form;
+    slot.length = static_cast<unsigned char>(kept.size() < sizeof slot.bytes ? kept.size() : sizeof slot.bytes);
+    std::memcpy(slot.bytes, kept.data(), slot.length);
+    return slot;
+}
+
+bool is_ascii(const char* bytes, size_t length)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < length; i++)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return any < 0x80;
+}
+
+// Converts into text, which has room for a code point a byte. With
+// lenient, a byte that cannot be read becomes the code point of its
+// value; without, it makes the whole read fail.
+bool decode_with(iconv_t cd, const char* bytes, size_t length, bool lenient, std::wstring* text)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);
+    size_t in_left = length;
+    char* start = reinterpret_cast<char*>(&(*text)[0]);
+    char* op = start;
+    size_t out_left = length * sizeof(wchar_t);
+    while (in_left > 0) {
+        if (iconv(cd, &in, &in_left, &op, &out_left) != static_cast<size_t>(-1))
+            break;
+        if (!lenient)
+            return false;
+        wchar_t c = static_cast<unsigned char>(*in);
+        std::memcpy(op, &c, sizeof c);
+        op += sizeof c;
+        out_left -= sizeof c;
+        in++;
+        in_left--;
+    }
+    text->resize(static_cast<size_t>(op - start) / sizeof(wchar_t));
+    return true;
+}
+
+} // namespace
+
+bool charset_open()
+{
+    use_fixed_locale();
+    from_utf8 = iconv_open("WCHAR_T", "UTF-8");
+    from_windows_1252 = iconv_open("WCHAR_T", "WINDOWS-1252");
+    to_cp437 = open_cp437("");
+    to_cp437_translit = open_cp437("//TRANSLIT");
+    if (from_utf8 == closed || from_windows_1252 == closed || to_cp437 == closed || to_cp437_translit == closed)
+        return false;
+    if (!transliterate(unnamed_character, &missing_mark))
+        missing_mark.clear();
+    std::memset(transliterations, 0, sizeof transliterations);
+    return true;
+}
+
+CharsetRead charset_decode(const char* bytes, size_t length, std::wstring* text)
+{
+    text->resize(length);
+    if (is_ascii(bytes, length)) {
+        for (size_t i = 0; i < length; i++)
+            (*text)[i] = static_cast<unsigned char>(bytes[i]);
+        return charset_read_utf8;
+    }
+    if (decode_with(from_utf8, bytes, length, false, text))
+        return charset_read_utf8;
+    text->resize(length);
+    decode_with(from_windows_1252, bytes, length, true, text);
+    return charset_read_windows_1252;
+}
+
+long charset_to_cp437(const wchar_t* text, size_t length, std::string* out)
+{
+    long no_form = 0;
+    size_t at = 0;
+    while (at < length) {
+        // A character with a form is one byte, so the rest fits in
+        // that much room.
+        size_t base = out->size();
+        out->resize(base + (length - at));
+        char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text + at));
+        size_t in_left = (length - at) * sizeof(wchar_t);
+        char* op = &(*out)[base];
+        size_t out_left = length - at;
+        size_t done = iconv(to_cp437, &in, &in_left, &op, &out_left);
+        out->resize(static_cast<size_t>(op - out->data()));
+        at = length - in_left / sizeof(wchar_t);
+        if (done != static_cast<size_t>(-1) || at == length)
+            break;
+        const Transliteration& t = transliteration_of(text[at]);
+        out->append(t.bytes, t.length);
+        if (t.no_form)
+            no_form++;
+        at++;
+    }
+    return no_form;
+}

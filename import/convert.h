@@ -1,0 +1,28 @@
+// One entry as read, through every rule of the import: characters,
+// cleaning and the fit to the screen.
+#pragma once
+
+#include <string>
+
+#include "import/charset.h"
+#include "import/fit.h"
+
+enum ConvertOutcome {
+    convert_empty,       // nothing but blanks: not an entry
+    convert_fits,        // entry.text is a data file's entry
+    convert_too_large,   // even wrapped, too many display lines or bytes
+};
+
+struct ConvertedEntry {
+    std::string text;       // display lines joined by |, without a line end
+    CharsetRead read_as;    // how the bytes were read
+    long no_form;           // characters that became ?
+};
+
+// Turns raw, an entry's lines as read (LF after each but maybe the last,
+// CRs and all), into a data file's entry on the screen that bound is
+// for. The characters are read with charset_decode, then cleaned with
+// clean_code_points, written in code page 437, laid out by clean_lines
+// and wrap_entry. With bars_split_lines (one entry per line), each | of
+// raw starts a new line.
+ConvertOutcome convert_entry(const std::string& raw, bool bars_split_lines, FitBound bound, ConvertedEntry* entry);

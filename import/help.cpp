@@ -1,0 +1,60 @@
+#include "import/help.h"
+
+#include <cstdio>
+
+#ifndef PITHIES_VERSION
+#error "PITHIES_VERSION must name the package's version"
+#endif
+
+namespace {
+
+const char* const usage_text =
+    "Usage: pimport [OPTION]... [FILE]...\n"
+    "Turn collections of quotations into a data file for pithies, psieve and\n"
+    "paudit: one entry per line, display lines joined by |, CR LF line ends,\n"
+    "code page 437, every entry fitting the screen.\n"
+    "\n"
+    "Each FILE is read in the fortune format (entries ended by a line that is\n"
+    "the delimiter alone); with no FILE, or when FILE is -, standard input.\n"
+    "\n"
+    "  -o, --output=FILE     write the data file to FILE, replacing it only once\n"
+    "                          every entry is written (default: standard output)\n"
+    "      --lines           one entry per line (blank lines skipped); a | in a\n"
+    "                          line starts a new display line\n"
+    "  -d, --delimiter=C     the delimiter of the fortune format (default: %)\n"
+    "      --from=ENCODING   the character set of the input, by iconv name\n"
+    "                          (default: UTF-8, or Windows-1252 for an entry that\n"
+    "                          is not valid UTF-8)\n"
+    "      --screen=WxH      the screen every entry must fit, from 40x12 to\n"
+    "                          255x255 (default: 80x25)\n"
+    "      --rejects=FILE    write the entries too large for the screen to FILE,\n"
+    "                          in the fortune format, as they were read\n"
+    "  -q, --quiet           print no summary\n"
+    "      --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Long lines are wrapped at word boundaries; an entry that still has too\n"
+    "many display lines for the screen is left out and counted.\n"
+    "\n"
+    "Exit status: 0 if every input was imported, 1 if an input could not be\n"
+    "read or the output could not be written, 2 for a usage error.\n"
+    "\n"
+    "Example: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
+    "         pithies quotes.dat\n";
+
+} // namespace
+
+void help_show_usage()
+{
+    std::fputs(usage_text, stdout);
+}
+
+void help_show_version()
+{
+    std::printf("pimport (pithies) %s\n", PITHIES_VERSION);
+}
+
+void help_show_hint()
+{
+    std::fputs("Try 'pimport --help' for more information.\n", stderr);
+}

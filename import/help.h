@@ -1,0 +1,12 @@
+// What the import tool says about itself: --help, --version, and the
+// hint after a usage error.
+#pragma once
+
+// The usage and the options, on standard output.
+void help_show_usage();
+
+// The program's name, package and version, on standard output.
+void help_show_version();
+
+// "Try 'pimport --help' ...", on standard error, after a usage error.
+void help_show_hint();

@@ -1,0 +1,155 @@
+#include "import/output.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The outputs whose temporary files a signal removes.
+constexpr int outputs_at_most = 2;
+OutputFile* volatile registered[outputs_at_most];
+volatile sig_atomic_t registered_count;
+
+void register_output(OutputFile* output)
+{
+    if (registered_count < outputs_at_most) {
+        registered[registered_count] = output;
+        registered_count = registered_count + 1;
+    }
+}
+
+// Only what is safe in a signal handler: unlink, then the signal again,
+// now with its usual effect.
+void discard_and_end(int signal_number)
+{
+    for (int i = 0; i < registered_count; i++) {
+        if (registered[i]->temp_path[0] != '\0')
+            unlink(registered[i]->temp_path);
+    }
+    std::signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+mode_t mode_for_new_files()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The folder a path lies in: everything before its last /.
+std::string folder_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+bool output_open(OutputFile* output, const char* path)
+{
+    output->temp_path[0] = '\0';
+    output->temp_fd = -1;
+    output->final_path.clear();
+    text_writer_attach(&output->writer, -1);
+    if (path == nullptr) {
+        text_writer_attach(&output->writer, STDOUT_FILENO);
+        return true;
+    }
+    struct stat st;
+    bool exists = stat(path, &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        text_writer_attach(&output->writer, fd);
+        return true;
+    }
+    // A file that cannot be written is not replaced either.
+    if (exists && access(path, W_OK) != 0)
+        return false;
+    if (exists) {
+        char* real = realpath(path, nullptr);
+        if (real == nullptr)
+            return false;
+        output->final_path = real;
+        std::free(real);
+    } else {
+        output->final_path = path;
+    }
+    output->mode = exists ? (st.st_mode & 07777) : mode_for_new_files();
+    std::string temp = folder_of(output->final_path) + "/.pimport-XXXXXX";
+    if (temp.size() >= sizeof output->temp_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(output->temp_path, temp.c_str(), temp.size() + 1);
+    register_output(output);
+    int fd = mkostemp(output->temp_path, O_CLOEXEC);
+    if (fd < 0) {
+        output->temp_path[0] = '\0';
+        return false;
+    }
+    // The writer closes its own descriptor; this one stays to sync the file.
+    int writer_fd = dup(fd);
+    if (writer_fd < 0) {
+        int saved = errno;
+        close(fd);
+        output_discard(output);
+        errno = saved;
+        return false;
+    }
+    output->temp_fd = fd;
+    text_writer_attach(&output->writer, writer_fd);
+    return true;
+}
+
+bool output_commit(OutputFile* output)
+{
+    if (!text_writer_close(&output->writer)) {
+        errno = output->writer.error;
+        return false;
+    }
+    if (output->temp_path[0] == '\0')
+        return true;
+    if (fsync(output->temp_fd) != 0 || fchmod(output->temp_fd, output->mode) != 0)
+        return false;
+    int fd = output->temp_fd;
+    output->temp_fd = -1;
+    if (close(fd) != 0 || rename(output->temp_path, output->final_path.c_str()) != 0)
+        return false;
+    output->temp_path[0] = '\0';
+    return true;
+}
+
+void output_discard(OutputFile* output)
+{
+    text_writer_close(&output->writer);
+    if (output->temp_fd >= 0)
+        close(output->temp_fd);
+    output->temp_fd = -1;
+    if (output->temp_path[0] != '\0')
+        unlink(output->temp_path);
+    output->temp_path[0] = '\0';
+}
+
+void output_discard_on_signals()
+{
+    struct sigaction action = {};
+    action.sa_handler = discard_and_end;
+    sigfillset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal_number, &action, nullptr);
+}
