@@ -193,3 +193,13 @@ std::vector<std::string> unlink_on_read_env(const std::string& name)
         asan_options_for_preload(),
     };
 }
+
+std::vector<std::string> write_failure_env(const std::string& name, long long after)
+{
+    return {
+        std::string("LD_PRELOAD=") + WRITE_FAILURE_LIBRARY,
+        "WRITE_FAILURE_NAME=" + name,
+        "WRITE_FAILURE_AFTER=" + std::to_string(after),
+        asan_options_for_preload(),
+    };
+}

@@ -45,3 +45,7 @@ std::vector<std::string> read_failure_env(const std::string& name, long long aft
 // whose path ends in name removes that file first; it reads on from the
 // open file.
 std::vector<std::string> unlink_on_read_env(const std::string& name);
+
+// Environment entries under which the program's writes to a file whose
+// path holds name take its first `after` bytes, then fail with ENOSPC.
+std::vector<std::string> write_failure_env(const std::string& name, long long after);

@@ -1,0 +1,141 @@
+// Debian's own collections (the package fortunes-min): every file of
+// /usr/share/games/fortunes/ given at once, as a user would give them,
+// into one data file that the real psieve and paudit take whole on an
+// 80 x 25 screen and the viewer shows to its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string collections = "/usr/share/games/fortunes";
+
+std::vector<std::string> every_file()
+{
+    std::vector<std::string> files;
+    DIR* d = opendir(collections.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            files.push_back(collections + "/" + name);
+    }
+    if (d)
+        closedir(d);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The entries of a fortune file by a plain count: the stretches between
+// lines that are % alone, with something but blanks in them.
+int count_entries(const std::string& text)
+{
+    int count = 0;
+    bool something = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t lf = text.find('\n', start);
+        std::string line = text.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+        start = lf == std::string::npos ? text.size() : lf + 1;
+        if (line == "%") {
+            count += something;
+            something = false;
+        } else if (line.compare(0, 2, "%%") != 0 && line.find_first_not_of(" \t") != std::string::npos) {
+            something = true;
+        }
+    }
+    return count + something;
+}
+
+size_t count_of(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        count++;
+    return count;
+}
+
+TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the_tools_take_whole)
+{
+    std::vector<std::string> files = every_file();
+    ASSERT_FALSE(files.empty()) << collections << " is empty: scripts/install-test-deps.sh installs fortunes-min";
+    int expected_entries = 0;
+    std::string binary_warnings;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (const std::string& path : files) {
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+        if (!seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        std::string text = read_file(path);
+        if (std::memchr(text.data(), '\0', std::min<size_t>(text.size(), 4096)) != nullptr)
+            binary_warnings += "pimport: " + path + ": binary file, skipped\n";
+        else
+            expected_entries += count_entries(text);
+    }
+    ASSERT_FALSE(binary_warnings.empty()) << "the index files sit beside the collections";
+
+    TempDir dir;
+    std::vector<std::string> arguments = {PIMPORT_BINARY, "-o", dir.at("quotes.dat"), "--rejects", dir.at("rejected")};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    RunResult imported = run_program(arguments);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    std::string data = read_file(dir.at("quotes.dat"));
+    int written = static_cast<int>(count_of(data, "\r\n"));
+    int rejected = static_cast<int>(count_of(read_file(dir.at("rejected")), "\n%\n"));
+    EXPECT_EQ(imported.err, binary_warnings + "pimport: " + std::to_string(expected_entries) +
+                                " entries read, " + std::to_string(written) + " written, " +
+                                std::to_string(rejected) +
+                                " rejected as too large for 80x25, 0 characters shown as ?\n")
+        << "each collection read once, the index files skipped";
+    EXPECT_GT(written, expected_entries * 9 / 10);
+    for (size_t i = 0; i < data.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        bool line_end = (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') || (c == '\n' && data[i - 1] == '\r');
+        ASSERT_TRUE(line_end || (c >= 0x20 && c != 0x7F)) << "byte " << i << " is " << int(c);
+    }
+
+    RunOptions in_dir;
+    in_dir.directory = dir.path;
+    RunResult sorted = run_program({PSIEVE_BINARY, "quotes.dat"}, in_dir);
+    EXPECT_EQ(sorted.exit_code, 0);
+    EXPECT_EQ(read_file(dir.at("pithies.bad")), "") << "nothing bad";
+    EXPECT_TRUE(read_file(dir.at("pithies.ok")) == data);
+
+    RunResult checked = run_program({PAUDIT_BINARY, "quotes.dat"}, in_dir);
+    EXPECT_EQ(checked.exit_code, 0);
+    EXPECT_EQ(checked.out, "Current screen is:  80 columns wide, 25 lines high\n"
+                           "Reading QUOTES.DAT ...\n\n"
+                           "No oversized lines found for current screen size.\n")
+        << "nothing listed";
+
+    RunOptions keys = in_dir;
+    keys.input = std::string(static_cast<size_t>(written) + 10, 'k');
+    keys.timeout_ms = 60000;
+    RunResult walked = run_program({PITHIES_BINARY, "/A", "/T", "quotes.dat"}, keys);
+    EXPECT_EQ(walked.exit_code, 0);
+    EXPECT_EQ(count_of(walked.out, "'s Thought...\n\n"), static_cast<size_t>(written)) << "every entry shown";
+    EXPECT_EQ(walked.out.find("too large"), std::string::npos);
+    // Each entry shown as it stands in the data file, a display line a line.
+    size_t shown = 0;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find("\r\n", start);
+        std::string entry = data.substr(start, end - start);
+        std::replace(entry.begin(), entry.end(), '|', '\n');
+        shown += walked.out.find("Thought...\n\n" + entry + "\r\n") != std::string::npos;
+        start = end + 2;
+    }
+    EXPECT_EQ(shown, static_cast<size_t>(written));
+}
+
+} // namespace

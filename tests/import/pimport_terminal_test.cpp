@@ -1,0 +1,186 @@
+// The import tool on a pseudo-terminal: Ctrl-C and other signals while
+// it reads the terminal, and its data files through the real viewer and
+// tools on terminals of the size they were made for.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "import/fit.h"
+#include "support/pty_session.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::set<std::string> names_in(const TempDir& dir)
+{
+    std::set<std::string> found;
+    DIR* d = opendir(dir.path.c_str());
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            found.insert(name);
+    }
+    closedir(d);
+    return found;
+}
+
+bool has_temporary_file(const TempDir& dir)
+{
+    for (const std::string& name : names_in(dir)) {
+        if (name.compare(0, 9, ".pimport-") == 0)
+            return true;
+    }
+    return false;
+}
+
+TEST(PimportTerminal, should_leave_the_output_as_it_was_when_a_signal_ends_it_part_way)
+{
+    struct Case {
+        int signal_number;
+        bool typed;   // Ctrl-C at the keyboard rather than kill
+    };
+    const Case cases[] = {{SIGINT, true}, {SIGTERM, false}, {SIGHUP, false}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("out.dat", "old\r\n");
+        PtyOptions options;
+        options.directory = dir.path;
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PIMPORT_BINARY, "-o", "out.dat", "--rejects=rejects"}));
+        ASSERT_TRUE(s.wait_until([&] { return has_temporary_file(dir); })) << "signal " << c.signal_number;
+        s.type("an entry typed in\n%\nand another\n");
+        if (c.typed)
+            s.type("\x03");
+        else
+            s.signal(c.signal_number);
+        ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << "signal " << c.signal_number;
+        EXPECT_EQ(s.end_signal, c.signal_number);
+        EXPECT_EQ(read_file(dir.at("out.dat")), "old\r\n");
+        EXPECT_EQ(names_in(dir), std::set<std::string>{"out.dat"}) << "no temporary file left";
+    }
+}
+
+TEST(PimportTerminal, should_import_what_is_typed_up_to_the_end_of_input)
+{
+    TempDir dir;
+    PtyOptions options;
+    options.directory = dir.path;
+    PtySession s(options);
+    ASSERT_TRUE(s.start({PIMPORT_BINARY, "-q", "-o", "typed.dat"}));
+    s.type("typed in\n%\nat the terminal\n\x04");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(read_file(dir.at("typed.dat")), "typed in\r\nat the terminal\r\n");
+}
+
+std::string times(int count, char c)
+{
+    return std::string(static_cast<size_t>(count), c);
+}
+
+// count display lines of six letters each.
+std::string short_lines(int count, char c)
+{
+    std::string text = times(6, c);
+    for (int i = 1; i < count; i++)
+        text += "|" + times(6, c);
+    return text;
+}
+
+std::string words(int length, char c)
+{
+    std::string text;
+    while (static_cast<int>(text.size()) < length)
+        text += (text.empty() ? "" : " ") + times(7, c);
+    return text;
+}
+
+// On terminals of a few sizes, entries at the bound of that size, and
+// lines pimport must wrap, go through pimport unchanged or wrapped, and
+// then through the real psieve (nothing in pithies.bad), paudit (nothing
+// listed) and the viewer's window (every entry shown on a Wednesday,
+// the longest title), each run on a terminal of that size.
+TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_their_screen)
+{
+    const int sizes[][2] = {{40, 12}, {80, 25}, {132, 43}};
+    for (const auto& size : sizes) {
+        const int width = size[0];
+        const int height = size[1];
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const FitBound b = fit_bound(width, height);
+        const std::vector<std::string> at_bound = {
+            times(b.last_line, 'a'),
+            times(b.first_line, 'b') + "|b",
+            "c|" + times(b.middle_line, 'c') + "|c",
+            "d|" + times(b.last_line, 'd'),
+            short_lines(b.lines, 'e'),
+        };
+        TempDir dir;
+        std::string input;
+        for (const std::string& entry : at_bound)
+            input += entry + "\n";
+        input += words(2 * width, 'f') + "\n" + short_lines(b.lines + 1, 'g') + "\n";
+        dir.write("lines.txt", input);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height);
+        RunResult made = run_program({PIMPORT_BINARY, "--lines", "--screen=" + screen, "-o", dir.at("made.dat"),
+                                      dir.at("lines.txt")});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+        std::string data = read_file(dir.at("made.dat"));
+        std::string unchanged;
+        for (const std::string& entry : at_bound)
+            unchanged += entry + "\r\n";
+        ASSERT_EQ(data.compare(0, unchanged.size(), unchanged), 0) << "entries at the bound are kept as they are";
+        ASSERT_NE(data.find("fffffff|fffffff"), std::string::npos) << "the long line is wrapped";
+        ASSERT_EQ(data.find('g'), std::string::npos) << "the entry with a line too many is left out";
+        const int entries = static_cast<int>(at_bound.size()) + 1;
+
+        PtyOptions options;
+        options.columns = width;
+        options.rows = height;
+        options.directory = dir.path;
+        {
+            PtySession s(options);
+            ASSERT_TRUE(s.start({PSIEVE_BINARY, "made.dat"}));
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            EXPECT_EQ(s.exit_code, 0);
+            EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
+            EXPECT_EQ(read_file(dir.at("pithies.ok")), data);
+        }
+        {
+            PtySession s(options);
+            ASSERT_TRUE(s.start({PAUDIT_BINARY, "made.dat"}));
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            EXPECT_EQ(s.exit_code, 0);
+            EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
+        }
+        {
+            options.env = faketime_env("2024-01-17 10:00:00");
+            PtySession s(options);
+            ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", dir.at("made.dat")}));
+            const char letters[] = "abcdef";
+            for (int i = 0; i < entries; i++) {
+                std::string mark = times(6, letters[i]);
+                ASSERT_TRUE(s.wait_until([&] {
+                    return s.emulator->screen_text().find(mark) != std::string::npos ||
+                           s.state != JobState::running;
+                })) << framed(s.emulator->screen_text());
+                ASSERT_EQ(s.state, JobState::running) << "entry " << i << "\n" << s.output;
+                EXPECT_NE(s.emulator->screen_text().find("Wednesday's Thought..."), std::string::npos);
+                s.type("k");
+                ASSERT_TRUE(s.wait_until([&] {
+                    return s.emulator->screen_text().find(mark) == std::string::npos || s.state != JobState::running;
+                }));
+            }
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            EXPECT_EQ(s.exit_code, 0);
+            EXPECT_EQ(s.output.find("too large"), std::string::npos) << s.output;
+        }
+    }
+}
+
+} // namespace

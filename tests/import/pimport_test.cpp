@@ -1,0 +1,347 @@
+// The import tool as a user runs it, with no terminal: fixtures in a
+// folder of their own, the data file on standard output or in a file.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string box = "\xB3";
+
+std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25")
+{
+    return "pimport: " + std::to_string(read) + (read == 1 ? " entry" : " entries") + " read, " +
+           std::to_string(written) + " written, " + std::to_string(rejected) + " rejected as too large for " +
+           screen + ", " + std::to_string(no_form) + (no_form == 1 ? " character" : " characters") +
+           " shown as ?\n";
+}
+
+const std::string hint = "Try 'pimport --help' for more information.\n";
+
+// count short display lines' worth of lines, as a fortune entry.
+std::string tall_entry(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+struct PimportTest : testing::Test {
+    TempDir dir;
+
+    RunResult run(std::vector<std::string> arguments, const std::string& input = "",
+                  const std::vector<std::string>& env = {})
+    {
+        arguments.insert(arguments.begin(), PIMPORT_BINARY);
+        RunOptions options;
+        options.directory = dir.path;
+        options.input = input;
+        options.env = env;
+        RunResult result = run_program(arguments, options);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.signal, 0);
+        return result;
+    }
+
+    std::string file(const std::string& name) const { return read_file(dir.at(name)); }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        DIR* d = opendir(dir.path.c_str());
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                found.insert(name);
+        }
+        closedir(d);
+        return found;
+    }
+
+    mode_t mode_of(const std::string& name) const
+    {
+        struct stat st;
+        EXPECT_EQ(stat(dir.at(name).c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    }
+};
+
+TEST_F(PimportTest, should_write_a_data_file_of_fortune_entries_in_code_page_437)
+{
+    dir.write("quotes", "A day for firm decisions!\n%\n"
+                        "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xE2\x80\x94 yes\xE2\x80\xA6\n\t-- Someone\n%\n"
+                        "|bars|\r\n%%a comment\n%\n\n\n%\n   \n%\n"
+                        "last, with no delimiter");
+    RunResult r = run({"quotes"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "A day for firm decisions!\r\n"
+                     "caf\x82 \"ok\" -- yes...|        -- Someone\r\n" +
+                         box + "bars" + box + "\r\n"
+                         "last, with no delimiter\r\n");
+    EXPECT_EQ(r.err, summary(4, 4, 0, 0));
+}
+
+TEST_F(PimportTest, should_take_one_entry_a_line_with_bars_as_line_breaks)
+{
+    RunResult r = run({"--lines", "-q"}, "first|second\r\n\n   \nthird \xC2\xA6 fourth\n% kept\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "first|second\r\nthird " + box + " fourth\r\n% kept\r\n");
+    EXPECT_EQ(r.err, "") << "--quiet leaves out the summary";
+}
+
+TEST_F(PimportTest, should_read_standard_input_for_no_file_and_for_dash_once)
+{
+    RunResult none = run({}, "from standard input\n");
+    EXPECT_EQ(none.out, "from standard input\r\n");
+    dir.write("a", "from a\n");
+    RunResult dash = run({"a", "-", "-", "a"}, "from standard input\n");
+    EXPECT_EQ(dash.exit_code, 0);
+    EXPECT_EQ(dash.out, "from a\r\nfrom standard input\r\n");
+    EXPECT_EQ(dash.err, summary(2, 2, 0, 0));
+}
+
+TEST_F(PimportTest, should_wrap_long_lines_and_reject_entries_too_tall_for_the_screen)
+{
+    std::string long_line = "This line is rather longer than a window on a screen of forty columns.\n";
+    dir.write("mixed", long_line + "%\n" + tall_entry(4) + "%\n" + tall_entry(5) + "%\n" + tall_entry(18));
+    RunResult r = run({"--screen=40x12", "--rejects=rejected", "mixed"});
+    EXPECT_EQ(r.exit_code, 0) << "rejected entries count as imported";
+    EXPECT_EQ(r.out, "This line is rather longer than|a window on a screen of forty|columns.\r\n"
+                     "line 0|line 1|line 2|line 3\r\n");
+    EXPECT_EQ(r.err, summary(4, 2, 2, 0, "40x12"));
+    EXPECT_EQ(file("rejected"), tall_entry(5) + "%\n" + tall_entry(18) + "%\n");
+
+    RunResult wide = run({"--screen=255x255", "mixed"});
+    EXPECT_EQ(wide.err, summary(4, 4, 0, 0, "255x255"));
+}
+
+TEST_F(PimportTest, should_write_the_rejected_entries_as_they_were_read)
+{
+    std::string tall_dos;
+    for (int i = 0; i < 20; i++)
+        tall_dos += "caf\xE9\t" + std::to_string(i) + "\r\n";
+    dir.write("dos", "fits\r\n#\r\n" + tall_dos + "#\r\n" + tall_dos.substr(0, tall_dos.size() - 2));
+    RunResult r = run({"-d", "#", "--rejects", "rejected", "-o", "out.dat", "dos"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(file("out.dat"), "fits\r\n");
+    EXPECT_EQ(file("rejected"), tall_dos + "#\n" + tall_dos.substr(0, tall_dos.size() - 2) + "\n#\n")
+        << "bytes, CRs and line ends as read, each entry ended by the delimiter";
+    EXPECT_EQ(r.err, "pimport: dos: 2 entries not valid UTF-8, read as Windows-1252\n" + summary(3, 1, 2, 0));
+
+    RunResult lines = run({"--lines", "--rejects=-", "-o", "lines.dat"}, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18\nok\n");
+    EXPECT_EQ(lines.out, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18\n%\n") << "the rejects on standard output";
+    EXPECT_EQ(file("lines.dat"), "ok\r\n");
+}
+
+// A file with no delimiter is one endless entry: it is counted and
+// copied to the rejects as it streams, and what follows is imported.
+TEST_F(PimportTest, should_reject_an_endless_entry_and_import_the_rest)
+{
+    std::string endless;
+    while (endless.size() < 3 * 1024 * 1024)
+        endless += "and on and on and on ";
+    dir.write("endless", endless);
+    dir.write("after", "after it\n");
+    RunResult r = run({"--rejects=rejected", "endless", "after"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "after it\r\n");
+    EXPECT_EQ(r.err, summary(2, 1, 1, 0));
+    EXPECT_TRUE(file("rejected") == endless + "\n%\n") << "the endless entry whole in the rejects";
+}
+
+TEST_F(PimportTest, should_read_windows_1252_where_an_entry_is_not_utf8_and_a_named_character_set)
+{
+    dir.write("mixed", "caf\xC3\xA9\n%\nna\xEFve \x93quoted\x94\n%\n\xE9t\xE9\n%\n");
+    RunResult r = run({"mixed"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "caf\x82\r\nna\x8Bve \"quoted\"\r\n\x82t\x82\r\n");
+    EXPECT_EQ(r.err, "pimport: mixed: 2 entries not valid UTF-8, read as Windows-1252\n" + summary(3, 3, 0, 0));
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("caf\xE9\n%\nok\n"))
+        utf16 += std::string(1, c) + '\0';
+    dir.write("utf16", utf16);
+    RunResult from = run({"--from=UTF-16", "utf16"});
+    EXPECT_EQ(from.exit_code, 0);
+    EXPECT_EQ(from.out, "caf\x82\r\nok\r\n");
+    EXPECT_EQ(from.err, summary(2, 2, 0, 0));
+
+    dir.write("ascii", "caf\xE9\n");
+    RunResult strict = run({"--from=ASCII", "ascii"});
+    EXPECT_EQ(strict.out, "caf?\r\n");
+    EXPECT_EQ(strict.err, "pimport: ascii: 1 byte not valid ASCII, shown as ?\n" + summary(1, 1, 0, 1));
+}
+
+TEST_F(PimportTest, should_count_the_characters_with_no_form_in_code_page_437)
+{
+    RunResult r = run({}, "\xCF\x89 and \xF0\x9F\x98\x80 and \xE2\x98\xBA?\n");
+    EXPECT_EQ(r.out, "? and ? and :)?\r\n");
+    EXPECT_EQ(r.err, summary(1, 1, 0, 2));
+}
+
+TEST_F(PimportTest, should_give_the_same_data_file_in_every_locale)
+{
+    const std::string input = "\xE2\x98\xBA \xC2\xA6 \xCF\x89 e\xCC\x81 \xE2\x80\x9C\xE2\x82\xAC\xE2\x80\x9D\n";
+    RunResult base = run({}, input, {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(base.out, ":) " + box + " ? e \"EUR\"\r\n");
+    for (const char* env : {"LC_ALL=C", "LC_ALL=POSIX", "LC_ALL=de_DE.UTF-8", "LANG=C"}) {
+        RunResult other = run({}, input, {"LC_ALL=", "LANG=", "LC_CTYPE=", env});
+        EXPECT_EQ(other.out, base.out) << env;
+    }
+}
+
+TEST_F(PimportTest, should_skip_a_binary_file_and_read_a_file_named_twice_once)
+{
+    dir.write("quotes", "one\n%\ntwo\n");
+    dir.write("quotes.dat", std::string("\0\0\0\x02\0\0\0\x02", 8) + "%");
+    ASSERT_EQ(symlink("quotes", dir.at("quotes.u8").c_str()), 0);
+    ASSERT_EQ(link(dir.at("quotes").c_str(), dir.at("hard").c_str()), 0);
+    RunResult r = run({"quotes", "quotes.dat", "quotes.u8", "hard", "./quotes"});
+    EXPECT_EQ(r.exit_code, 0) << "a skipped binary is not an error";
+    EXPECT_EQ(r.out, "one\r\ntwo\r\n");
+    EXPECT_EQ(r.err, "pimport: quotes.dat: binary file, skipped\n" + summary(2, 2, 0, 0));
+}
+
+TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_import_the_others)
+{
+    dir.write("good", "good\n");
+    mkdir(dir.at("folder").c_str(), 0755);
+    RunResult r = run({"missing", "good", "folder", "-o", "out.dat"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "pimport: missing: No such file or directory\n"
+                     "pimport: folder: Is a directory\n" +
+                         summary(1, 1, 0, 0));
+    EXPECT_EQ(file("out.dat"), "good\r\n") << "the output is written all the same";
+}
+
+TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    dir.write("secret", "secret\n");
+    chmod(dir.at("secret").c_str(), 0);
+    RunResult r = run({"secret"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "pimport: secret: Permission denied\n" + summary(0, 0, 0, 0));
+}
+
+TEST_F(PimportTest, should_refuse_an_output_that_is_also_an_input_before_reading_anything)
+{
+    dir.write("quotes", "one\n");
+    dir.write("other", "other\n");
+    ASSERT_EQ(symlink("quotes", dir.at("link").c_str()), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-o", "quotes", "other", "quotes"}, "pimport: quotes: the input is also an output (quotes)\n"},
+        {{"-o", "link", "quotes"}, "pimport: quotes: the input is also an output (link)\n"},
+        {{"--rejects=quotes", "-o", "out.dat", "quotes"}, "pimport: quotes: the input is also an output (quotes)\n"},
+        {{"-o", "out.dat", "--rejects=./out.dat", "other"},
+         "pimport: out.dat: the data file and the rejects would be the same file\n"},
+        {{"--rejects=-", "other"}, "pimport: the data file and the rejects cannot both go to standard output\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.arguments);
+        EXPECT_EQ(r.exit_code, 2) << c.message;
+        EXPECT_EQ(r.err, c.message + hint);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(file("quotes"), "one\n");
+        EXPECT_EQ(names(), (std::set<std::string>{"quotes", "other", "link"})) << c.message;
+    }
+}
+
+TEST_F(PimportTest, should_report_usage_errors_and_show_help_and_version)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-x"}, "pimport: invalid option -- 'x'\n"},
+        {{"--screen=30x20"}, "pimport: invalid screen size '30x20': give WIDTHxHEIGHT, from 40x12 to 255x255\n"},
+        {{"--from=NO-SUCH-SET"}, "pimport: unknown character set 'NO-SUCH-SET'\n"},
+        {{"-d"}, "pimport: option requires an argument -- 'd'\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.arguments, "never read\n");
+        EXPECT_EQ(r.exit_code, 2) << c.message;
+        EXPECT_EQ(r.err, c.message + hint);
+        EXPECT_EQ(r.out, "");
+    }
+    RunResult help = run({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: pimport [OPTION]... [FILE]...\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--rejects=FILE"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    RunResult version = run({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, std::string("pimport (pithies) ") + PROJECT_VERSION + "\n");
+}
+
+TEST_F(PimportTest, should_replace_the_output_file_whole_keeping_its_mode_and_links)
+{
+    dir.write("quotes", "one\n%\ntwo\n");
+    dir.write("old.dat", "old\r\n");
+    chmod(dir.at("old.dat").c_str(), 0640);
+    ASSERT_EQ(symlink("old.dat", dir.at("link.dat").c_str()), 0);
+    RunResult r = run({"-o", "link.dat", "quotes"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(file("old.dat"), "one\r\ntwo\r\n");
+    EXPECT_EQ(mode_of("old.dat"), 0640u);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.at("link.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points at the file";
+
+    RunResult fresh = run({"-o", "new.dat", "quotes"}, "", {});
+    EXPECT_EQ(fresh.exit_code, 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(mode_of("new.dat"), 0666u & ~mask);
+    EXPECT_EQ(names(), (std::set<std::string>{"quotes", "old.dat", "link.dat", "new.dat"})) << "no temporary file left";
+
+    RunResult device = run({"-o", "/dev/null", "quotes"});
+    EXPECT_EQ(device.exit_code, 0) << "a device is written as it is";
+}
+
+// A failure part-way leaves the output file as it was and no temporary
+// file beside it.
+TEST_F(PimportTest, should_leave_the_output_as_it_was_when_a_read_or_write_fails_part_way)
+{
+    std::string many;
+    for (int i = 0; i < 20000; i++)
+        many += "entry " + std::to_string(i) + "\n%\n";
+    dir.write("many", many);
+    struct Case {
+        std::vector<std::string> env;
+        std::string message;
+    };
+    const Case cases[] = {
+        {read_failure_env("/many", 100000), "pimport: many: read error: Input/output error\n"},
+        {write_failure_env("/.pimport-", 70000), "pimport: out.dat: write error: No space left on device\n"},
+        {write_failure_env("/.pimport-", 0), "pimport: out.dat: write error: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("out.dat", "old\r\n");
+        RunResult r = run({"-o", "out.dat", "--rejects=rejects", "many"}, "", c.env);
+        EXPECT_EQ(r.exit_code, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(file("out.dat"), "old\r\n");
+        EXPECT_EQ(names(), (std::set<std::string>{"many", "out.dat"})) << c.message;
+    }
+    RunResult full = run({"-o", "/dev/full", "many"});
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "pimport: /dev/full: write error: No space left on device\n");
+}
+
+} // namespace
