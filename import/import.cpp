@@ -184,6 +184,15 @@ void check_written(OutputFile* file, const char* given)
         fail("%s: write error: %s", shown_name(output_path_of(given)), std::strerror(file->writer.error));
 }
 
+// Puts an output in place once every entry is in it.
+void commit(OutputFile* file, const char* given)
+{
+    if (output_commit(file))
+        return;
+    check_written(file, given);
+    fail("%s: %s", shown_name(output_path_of(given)), std::strerror(errno));
+}
+
 void write_entry(const std::string& text)
 {
     text_writer_write_stored(&output.writer, text.data(), static_cast<int>(text.size()));
@@ -361,10 +370,9 @@ int import_main(int argc, char** argv)
     for (int i = 0; i < arguments.file_count; i++)
         all_read = import_named(arguments.files[i]) && all_read;
 
-    if (!output_commit(&output))
-        fail("%s: %s", shown_name(output_path_of(arguments.output_path)), std::strerror(errno));
-    if (rejects_open && !output_commit(&rejects))
-        fail("%s: %s", shown_name(output_path_of(arguments.rejects_path)), std::strerror(errno));
+    commit(&output, arguments.output_path);
+    if (rejects_open)
+        commit(&rejects, arguments.rejects_path);
     if (!arguments.quiet)
         show_summary();
     return all_read ? exit_imported : exit_failed;
