@@ -15,7 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 under the title of today's weekday, in a centred, double-framed, coloured
 window on the terminal or as plain text. psieve sorts such a file into
 the sayings that fit a window on the current screen and those that do
-not, and paudit lists those that are too wide or too tall for it.")
+not, and paudit lists those that are too wide or too tall for it.
+pimport turns collections of quotations, such as the fortune files of
+the fortunes packages, into such a file, every saying fitting the
+screen.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PITHIES_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const pages[] = {"pithies", "psieve", "paudit"};
+const char* const pages[] = {"pithies", "psieve", "paudit", "pimport"};
 
 struct InstalledTree : testing::Test {
     TempDir prefix;
@@ -48,10 +48,12 @@ TEST_F(InstalledTree, should_hold_the_programs_the_data_file_and_the_manual_page
         {"bin/pithies", 0755},
         {"bin/psieve", 0755},
         {"bin/paudit", 0755},
+        {"bin/pimport", 0755},
         {"bin/pithies.dat", 0644},
         {"share/man/man1/pithies.1.gz", 0644},
         {"share/man/man1/psieve.1.gz", 0644},
         {"share/man/man1/paudit.1.gz", 0644},
+        {"share/man/man1/pimport.1.gz", 0644},
     };
     for (const Row& row : rows) {
         struct stat st;
@@ -100,6 +102,17 @@ TEST_F(InstalledTree, should_sort_and_check_a_data_file_with_the_installed_tools
                            "Reading PITHIES.DAT ...\n\n"
                            "Line #2:  " + std::string(80, 'w') + "\n\n"
                            "\n\n1 oversized lines found.\n");
+}
+
+TEST_F(InstalledTree, should_import_a_collection_with_the_installed_tool_for_the_viewer)
+{
+    work.write("collection", "caf\xC3\xA9\n%\nsecond|saying\n");
+    RunResult imported = run("pimport", {"-q", "-o", "quotes.dat", "collection"});
+    EXPECT_EQ(imported.exit_code, 0);
+    EXPECT_EQ(read_file(work.at("quotes.dat")), "caf\x82\r\nsecond\xB3saying\r\n");
+    RunResult shown = run("pithies", {"/T", "quotes.dat"}, faketime_env("2024-01-15 10:00:00"));
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.out.compare(0, 22, "\nMonday's Thought...\n\n"), 0) << shown.out;
 }
 
 TEST_F(InstalledTree, should_render_each_manual_page_with_man)

@@ -83,6 +83,7 @@ TEST_F(DebianPackage, should_hold_the_programs_the_data_file_and_compressed_manu
         {"./usr/bin/pithies", "-rwxr-xr-x"},
         {"./usr/bin/psieve", "-rwxr-xr-x"},
         {"./usr/bin/paudit", "-rwxr-xr-x"},
+        {"./usr/bin/pimport", "-rwxr-xr-x"},
         {"./usr/bin/pithies.dat", "-rw-r--r--"},
         {"./usr/share/", "drwxr-xr-x"},
         {"./usr/share/man/", "drwxr-xr-x"},
@@ -90,6 +91,7 @@ TEST_F(DebianPackage, should_hold_the_programs_the_data_file_and_compressed_manu
         {"./usr/share/man/man1/pithies.1.gz", "-rw-r--r--"},
         {"./usr/share/man/man1/psieve.1.gz", "-rw-r--r--"},
         {"./usr/share/man/man1/paudit.1.gz", "-rw-r--r--"},
+        {"./usr/share/man/man1/pimport.1.gz", "-rw-r--r--"},
     };
     EXPECT_EQ(modes, expected);
 }
@@ -116,6 +118,18 @@ TEST_F(DebianPackage, should_run_the_viewer_unpacked_with_its_data_file_beside_i
     EXPECT_EQ(shown.err, "");
     EXPECT_EQ(shown.out.compare(0, 22, "\nMonday's Thought...\n\n"), 0) << shown.out;
     EXPECT_EQ(read_file(root.at("usr/bin/pithies.dat")), read_file(SAMPLE_DATA));
+}
+
+TEST_F(DebianPackage, should_run_the_import_unpacked)
+{
+    TempDir root;
+    dpkg_deb({"--extract", deb, root.path});
+    RunOptions options;
+    options.input = "one\n%\ntwo\n";
+    RunResult imported = run_program({root.at("usr/bin/pimport")}, options);
+    EXPECT_EQ(imported.exit_code, 0);
+    EXPECT_EQ(imported.out, "one\r\ntwo\r\n");
+    EXPECT_EQ(imported.err, "pimport: 2 entries read, 2 written, 0 rejected as too large for 80x25, 0 characters shown as ?\n");
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const pages[] = {"pithies.1", "psieve.1", "paudit.1"};
+const char* const pages[] = {"pithies.1", "psieve.1", "paudit.1", "pimport.1"};
 
 std::string page_path(const char* page)
 {
