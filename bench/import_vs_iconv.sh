@@ -1,0 +1,73 @@
+#!/bin/sh
+# Times the import tool on a generated 100 MiB collection in the fortune
+# format (entries of one to five lines of accented UTF-8 text, with curly
+# quotes, dashes and ellipses; now and then a line too long for the
+# screen, which is wrapped, or an entry too tall, which is rejected)
+# with the data file going to /dev/null, against iconv converting the
+# same file to code page 437 with transliteration, in one hyperfine run.
+# Then shows the peak memory of the import for a 1 MiB and the 100 MiB
+# file: it holds one entry at a time, so the two should be alike.
+#
+#   bench/import_vs_iconv.sh [build dir]      (default: build)
+#
+# Needs hyperfine and GNU time (Debian: hyperfine time). The data go to
+# $BENCH_DIR (default: /tmp/pimport-bench), about 101 MiB, kept for the
+# next run.
+set -eu
+for tool in hyperfine /usr/bin/time iconv; do
+    command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install hyperfine time" >&2; exit 1; }
+done
+cd "$(dirname "$0")/.."
+build=${1:-build}
+import=$(realpath "$build/pimport")
+dir=${BENCH_DIR:-/tmp/pimport-bench}
+mkdir -p "$dir"
+
+# A collection of about $2 MiB, the same on every run.
+make_collection() {
+    out=$1
+    mebibytes=$2
+    [ -f "$out" ] && return
+    awk -v limit=$((mebibytes * 1024 * 1024)) 'BEGIN {
+        n = split("le café était très animé où l’on parlait français à côté des élèves " \
+                  "über die Straße gehen Mädchen und Jungen „schön“ naïve façade señor " \
+                  "mañana niño crème brûlée déjà vu — “quoted” voilà… Ærøskøbing " \
+                  "the quick brown fox jumps over the lazy dog and then some more", word, " ")
+        srand(7)
+        size = 0
+        while (size < limit) {
+            lines = 1 + int(rand() * 5)
+            if (rand() < 0.01)
+                lines = 25
+            entry = ""
+            for (l = 0; l < lines; l++) {
+                count = 4 + int(rand() * 9)
+                if (rand() < 0.05)
+                    count = 20
+                line = ""
+                for (w = 0; w < count; w++)
+                    line = line (w ? " " : "") word[1 + int(rand() * n)]
+                entry = entry line "\n"
+            }
+            printf "%s%%\n", entry
+            size += length(entry) + 2
+        }
+    }' > "$out.part"
+    mv "$out.part" "$out"
+}
+
+make_collection "$dir/1m.txt" 1
+make_collection "$dir/100m.txt" 100
+
+echo "== pimport against iconv -f UTF-8 -t CP437//TRANSLIT, 100 MiB"
+hyperfine -N --warmup 1 --runs 10 \
+    "$import -q $dir/100m.txt" \
+    "iconv -f UTF-8 -t CP437//TRANSLIT $dir/100m.txt"
+
+echo "== what the import makes of it"
+"$import" -o /dev/null "$dir/100m.txt"
+
+echo "== peak memory of pimport (KiB)"
+for f in 1m 100m; do
+    printf '%-5s %s\n' "$f" "$(/usr/bin/time -f %M "$import" -q "$dir/$f.txt" 2>&1 >/dev/null)"
+done
