@@ -174,8 +174,14 @@ void refuse_overwriting_an_input()
 void open_output(OutputFile* file, const char* given)
 {
     const char* path = output_path_of(given);
-    if (!output_open(file, path))
+    switch (output_open(file, path)) {
+    case output_opened:
+        return;
+    case output_failed:
         fail("%s: %s", shown_name(path), std::strerror(errno));
+    case output_no_temporary:
+        fail("%s: cannot make a temporary file in its folder: %s", path, std::strerror(errno));
+    }
 }
 
 void check_written(OutputFile* file, const char* given)
@@ -283,24 +289,22 @@ void import_file(const char* name, int fd)
 // read; the others are read all the same.
 bool import_named(const char* name)
 {
-    if (is_standard_stream(name)) {
-        import_file("standard input", STDIN_FILENO);
-        return true;
-    }
-    int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    bool standard_input = is_standard_stream(name);
+    const char* shown = standard_input ? "standard input" : name;
+    int fd = standard_input ? STDIN_FILENO : open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        say("%s: %s", name, std::strerror(errno));
+        say("%s: %s", shown, std::strerror(errno));
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        say("%s: %s", name, std::strerror(EISDIR));
+    bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder)
+        say("%s: %s", shown, std::strerror(EISDIR));
+    else
+        import_file(shown, fd);
+    if (!standard_input)
         close(fd);
-        return false;
-    }
-    import_file(name, fd);
-    close(fd);
-    return true;
+    return !folder;
 }
 
 const char* plural(long long count, const char* one, const char* more)

@@ -54,38 +54,42 @@ std::string folder_of(const std::string& path)
 
 } // namespace
 
-bool output_open(OutputFile* output, const char* path)
+OutputOpened output_open(OutputFile* output, const char* path)
 {
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     output->final_path.clear();
+    output->keeps_owner = false;
     text_writer_attach(&output->writer, -1);
     if (path == nullptr) {
         text_writer_attach(&output->writer, STDOUT_FILENO);
-        return true;
+        return output_opened;
     }
     struct stat st;
     bool exists = stat(path, &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
-        return false;
+        return output_failed;
     }
     if (exists && !S_ISREG(st.st_mode)) {
         int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return false;
+            return output_failed;
         text_writer_attach(&output->writer, fd);
-        return true;
+        return output_opened;
     }
     // A file that cannot be written is not replaced either.
     if (exists && access(path, W_OK) != 0)
-        return false;
+        return output_failed;
     if (exists) {
         char* real = realpath(path, nullptr);
         if (real == nullptr)
-            return false;
+            return output_failed;
         output->final_path = real;
         std::free(real);
+        output->keeps_owner = true;
+        output->owner = st.st_uid;
+        output->group = st.st_gid;
     } else {
         output->final_path = path;
     }
@@ -93,14 +97,14 @@ bool output_open(OutputFile* output, const char* path)
     std::string temp = folder_of(output->final_path) + "/.pimport-XXXXXX";
     if (temp.size() >= sizeof output->temp_path) {
         errno = ENAMETOOLONG;
-        return false;
+        return output_no_temporary;
     }
     std::memcpy(output->temp_path, temp.c_str(), temp.size() + 1);
     register_output(output);
     int fd = mkostemp(output->temp_path, O_CLOEXEC);
     if (fd < 0) {
         output->temp_path[0] = '\0';
-        return false;
+        return output_no_temporary;
     }
     // The writer closes its own descriptor; this one stays to sync the file.
     int writer_fd = dup(fd);
@@ -109,11 +113,11 @@ bool output_open(OutputFile* output, const char* path)
         close(fd);
         output_discard(output);
         errno = saved;
-        return false;
+        return output_failed;
     }
     output->temp_fd = fd;
     text_writer_attach(&output->writer, writer_fd);
-    return true;
+    return output_opened;
 }
 
 bool output_commit(OutputFile* output)
@@ -124,7 +128,13 @@ bool output_commit(OutputFile* output)
     }
     if (output->temp_path[0] == '\0')
         return true;
-    if (fsync(output->temp_fd) != 0 || fchmod(output->temp_fd, output->mode) != 0)
+    if (fsync(output->temp_fd) != 0)
+        return false;
+    // Only the system's administrator may give a file away; anyone else
+    // replaces a file of their own, or the new one stays theirs.
+    if (output->keeps_owner && fchown(output->temp_fd, output->owner, output->group) != 0 && errno != EPERM)
+        return false;
+    if (fchmod(output->temp_fd, output->mode) != 0)
         return false;
     int fd = output->temp_fd;
     output->temp_fd = -1;

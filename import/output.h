@@ -17,15 +17,25 @@ struct OutputFile {
     char temp_path[PATH_MAX + 32];     // the temporary file; empty when there is none
     int temp_fd;                       // the temporary file, kept open to sync it; -1 without
     mode_t mode;                       // the mode the file gets
+    bool keeps_owner;                  // it replaces a file, whose owner and group it takes
+    uid_t owner;
+    gid_t group;
+};
+
+enum OutputOpened {
+    output_opened,
+    output_failed,            // errno tells why
+    output_no_temporary,      // no temporary file in the folder; errno tells why
 };
 
 // Opens standard output (path null), or the file at path: a regular
 // file, or a name where nothing is yet, through a temporary file beside
 // it (a symbolic link is followed, so that it keeps pointing at the
-// file); a device or a FIFO as it is. The file keeps its mode; a new one
-// gets the mode the umask leaves of 0666. False, with errno set, when
-// it cannot be opened or is a folder.
-bool output_open(OutputFile* output, const char* path);
+// file); a device or a FIFO as it is. The file keeps its mode, and its
+// owner where the system allows; a new one gets the mode the umask
+// leaves of 0666. A folder is refused (EISDIR), and so is a file that
+// cannot be written.
+OutputOpened output_open(OutputFile* output, const char* path);
 
 // Writes out what is buffered and puts the file in place. False, with
 // errno set, when that fails; the temporary file is then still there

@@ -223,15 +223,24 @@ TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_import_the_others)
     EXPECT_EQ(file("out.dat"), "good\r\n") << "the output is written all the same";
 }
 
-TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read)
+TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read_or_replace)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        GTEST_SKIP() << "root reads and writes every file";
     dir.write("secret", "secret\n");
     chmod(dir.at("secret").c_str(), 0);
     RunResult r = run({"secret"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "pimport: secret: Permission denied\n" + summary(0, 0, 0, 0));
+
+    mkdir(dir.at("locked").c_str(), 0755);
+    dir.write("locked/quotes.dat", "old\r\n");
+    chmod(dir.at("locked").c_str(), 0555);
+    RunResult locked = run({"-o", "locked/quotes.dat"}, "new\n");
+    chmod(dir.at("locked").c_str(), 0755);
+    EXPECT_EQ(locked.exit_code, 1);
+    EXPECT_EQ(locked.err, "pimport: locked/quotes.dat: cannot make a temporary file in its folder: Permission denied\n");
+    EXPECT_EQ(file("locked/quotes.dat"), "old\r\n");
 }
 
 TEST_F(PimportTest, should_refuse_an_output_that_is_also_an_input_before_reading_anything)
