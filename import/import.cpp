@@ -53,14 +53,19 @@ struct FileIdentity {
 };
 std::vector<FileIdentity> files_read;
 
-__attribute__((format(printf, 1, 2))) void say(const char* format, ...)
+void say_list(const char* format, va_list list)
 {
     std::fputs("pimport: ", stderr);
+    std::vfprintf(stderr, format, list);
+    std::fputc('\n', stderr);
+}
+
+__attribute__((format(printf, 1, 2))) void say(const char* format, ...)
+{
     va_list list;
     va_start(list, format);
-    std::vfprintf(stderr, format, list);
+    say_list(format, list);
     va_end(list);
-    std::fputc('\n', stderr);
 }
 
 // A failure part-way: the outputs stay as they were.
@@ -69,12 +74,10 @@ __attribute__((format(printf, 1, 2))) void say(const char* format, ...)
     output_discard(&output);
     if (rejects_open)
         output_discard(&rejects);
-    std::fputs("pimport: ", stderr);
     va_list list;
     va_start(list, format);
-    std::vfprintf(stderr, format, list);
+    say_list(format, list);
     va_end(list);
-    std::fputc('\n', stderr);
     std::exit(exit_failed);
 }
 

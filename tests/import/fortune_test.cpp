@@ -156,6 +156,7 @@ TEST(FortuneReader, should_read_an_input_recoded_to_utf8)
         utf16 += std::string(1, c) + '\0';
     EXPECT_EQ(read_all(utf16, '%', false, &recoder).entries, (Entries{"caf\xC3\xA9\n", "b\n"}));
     EXPECT_FALSE(read_all(utf16, '%', false, &recoder).binary) << "NULs of UTF-16 are not binary";
+    iconv_close(recoder.cd);
 }
 
 } // namespace

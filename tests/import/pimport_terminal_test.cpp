@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,22 +15,9 @@
 
 namespace {
 
-std::set<std::string> names_in(const TempDir& dir)
-{
-    std::set<std::string> found;
-    DIR* d = opendir(dir.path.c_str());
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-            found.insert(name);
-    }
-    closedir(d);
-    return found;
-}
-
 bool has_temporary_file(const TempDir& dir)
 {
-    for (const std::string& name : names_in(dir)) {
+    for (const std::string& name : names_in(dir.path)) {
         if (name.compare(0, 9, ".pimport-") == 0)
             return true;
     }
@@ -61,7 +47,7 @@ TEST(PimportTerminal, should_leave_the_output_as_it_was_when_a_signal_ends_it_pa
         ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << "signal " << c.signal_number;
         EXPECT_EQ(s.end_signal, c.signal_number);
         EXPECT_EQ(read_file(dir.at("out.dat")), "old\r\n");
-        EXPECT_EQ(names_in(dir), std::set<std::string>{"out.dat"}) << "no temporary file left";
+        EXPECT_EQ(names_in(dir.path), std::set<std::string>{"out.dat"}) << "no temporary file left";
     }
 }
 

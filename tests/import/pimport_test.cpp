@@ -2,7 +2,6 @@
 // folder of their own, the data file on standard output or in a file.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -54,18 +53,7 @@ struct PimportTest : testing::Test {
 
     std::string file(const std::string& name) const { return read_file(dir.at(name)); }
 
-    std::set<std::string> names() const
-    {
-        std::set<std::string> found;
-        DIR* d = opendir(dir.path.c_str());
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..")
-                found.insert(name);
-        }
-        closedir(d);
-        return found;
-    }
+    std::set<std::string> names() const { return names_in(dir.path); }
 
     mode_t mode_of(const std::string& name) const
     {

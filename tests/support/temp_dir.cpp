@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
@@ -43,4 +44,18 @@ std::string read_file(const std::string& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::set<std::string> names_in(const std::string& folder)
+{
+    std::set<std::string> found;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            found.insert(name);
+    }
+    if (d)
+        closedir(d);
+    return found;
 }

@@ -1,6 +1,7 @@
 // A directory of its own for each test, removed with everything in it.
 #pragma once
 
+#include <set>
 #include <string>
 
 struct TempDir {
@@ -18,3 +19,6 @@ struct TempDir {
 
 // The whole content of a file, or an empty string.
 std::string read_file(const std::string& path);
+
+// The names in a folder, without . and ..
+std::set<std::string> names_in(const std::string& folder);

@@ -2,28 +2,21 @@
 // $WRITE_FAILURE_NAME take its first $WRITE_FAILURE_AFTER bytes, then
 // fail with ENOSPC, as a disk that fills up part-way would.
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "support/descriptor_path.h"
+
 namespace {
 
 bool is_failing_file(int fd)
 {
     const char* name = std::getenv("WRITE_FAILURE_NAME");
-    if (name == nullptr)
-        return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char path[4096];
-    ssize_t length = readlink(link, path, sizeof path - 1);
-    if (length < 0)
-        return false;
-    path[length] = '\0';
-    return std::strstr(path, name) != nullptr;
+    return name != nullptr && descriptor_path(fd, path, sizeof path) && std::strstr(path, name) != nullptr;
 }
 
 // How many of count bytes may still be written to fd; -1 when none.
