@@ -1,7 +1,6 @@
 #include "import/import.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -103,27 +102,6 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Where an output name puts its file: the file it names, or for a name
-// not yet there, its folder's real path and its last component.
-std::string destination_of(const char* path)
-{
-    char* real = realpath(path, nullptr);
-    if (real != nullptr) {
-        std::string found = real;
-        std::free(real);
-        return found;
-    }
-    std::string given = path;
-    size_t slash = given.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
-    real = realpath(folder.c_str(), nullptr);
-    if (real == nullptr)
-        return given;
-    std::string found = std::string(real) + "/" + given.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::free(real);
-    return found;
-}
-
 // Writing an output that is also an input would lose that input, and
 // two outputs that are one file would write over each other: both are
 // refused before anything is read.
@@ -137,7 +115,7 @@ void refuse_overwriting_an_input()
         std::exit(exit_usage);
     }
     if (output_path != nullptr && rejects_path != nullptr &&
-        destination_of(output_path) == destination_of(rejects_path)) {
+        output_destination(output_path) == output_destination(rejects_path)) {
         say("%s: the data file and the rejects would be the same file", output_path);
         help_show_hint();
         std::exit(exit_usage);

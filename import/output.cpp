@@ -54,6 +54,24 @@ std::string folder_of(const std::string& path)
 
 } // namespace
 
+std::string output_destination(const char* path)
+{
+    char* real = realpath(path, nullptr);
+    if (real != nullptr) {
+        std::string found = real;
+        std::free(real);
+        return found;
+    }
+    std::string given = path;
+    size_t slash = given.rfind('/');
+    real = realpath(folder_of(given).c_str(), nullptr);
+    if (real == nullptr)
+        return given;
+    std::string found = std::string(real) + "/" + given.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::free(real);
+    return found;
+}
+
 OutputOpened output_open(OutputFile* output, const char* path)
 {
     output->temp_path[0] = '\0';

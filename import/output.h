@@ -37,6 +37,11 @@ enum OutputOpened {
 // cannot be written.
 OutputOpened output_open(OutputFile* output, const char* path);
 
+// Where path puts its file: the real path of the file it names, or for
+// a name where nothing is yet, the real path of its folder and its last
+// component. Two names with one destination are one file.
+std::string output_destination(const char* path);
+
 // Writes out what is buffered and puts the file in place. False, with
 // errno set, when that fails; the temporary file is then still there
 // for output_discard.
