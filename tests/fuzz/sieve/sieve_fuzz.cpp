@@ -15,6 +15,7 @@
 #include "sieve/exit_codes.h"
 #include "sieve/judge.h"
 #include "sieve/sieve.h"
+#include "support/text_model.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(sieve_main(2, argv) == exit_sorted);
     std::fflush(stdout);
 
-    std::string text = without_crs(stored.substr(0, stored.find('\x1A')));
+    std::string text = text_mode_text(stored);
     std::string ok = as_text(file_bytes("pithies.ok"));
     std::string bad = as_text(file_bytes("pithies.bad"));
     size_t ok_at = 0;
