@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 // The longest display line and the most display lines an entry may
 // have: the screen width less 8 and the height less 6, as signed

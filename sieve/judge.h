@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 // (screen width - 8) and (screen height - 4), modulo 256: 72 and 21 on
 // an 80 x 25 screen. Set once, before the first entry is judged.

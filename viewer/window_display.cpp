@@ -34,15 +34,15 @@ constexpr int title_size = 30;
 // character that wraps the cursor to the next row.
 void write_border_row(int first, int middle, int last, int width)
 {
-    console_write("%c", first);
+    console_write_char(first);
     for (int i = 0; i < width; i++)
-        console_write("%c", middle);
-    console_write("%c", last);
+        console_write_char(middle);
+    console_write_char(last);
 }
 
 void new_display_line()
 {
-    console_write("\r\n   ");
+    console_write_text("\r\n   ");
 }
 
 // Waits for a key and takes it and every key behind it, both codes of an
@@ -106,7 +106,7 @@ void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int
 
     goto_xy(4, 1);
     set_text_color(colorset_table[colorset_index].title_color);
-    console_write("%s", title);
+    console_write_text(title);
 
     set_window(left + 1, top + 1, right - 1, bottom - 1);
     clear_window();
@@ -135,7 +135,7 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
         if (*p == '|')
             new_display_line();
         else
-            console_write("%c", *p);
+            console_write_char(*p);
         if (*p == '\0')
             break;
     }
