@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audit/arguments.h"
+#include "audit/exit_codes.h"
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"
@@ -27,12 +28,12 @@ void open_data_file(const char* path)
     case text_open_not_regular:
         // A directory or a FIFO: refused at once, never waited on.
         std::printf("%s is not a regular file\a\n\n", path);
-        show_help();
+        audit_show_help();
     case text_open_failed:
         break;
     }
     std::printf("Unable to locate %s\a\n\n", path);
-    show_help();
+    audit_show_help();
 }
 
 } // namespace
@@ -42,7 +43,7 @@ int audit_main(int argc, char** argv)
     process_prepare_standard_streams();
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
-        show_help();
+        audit_show_help();
     const char* path = arguments.data_path;
     open_data_file(path);
 
@@ -78,12 +79,12 @@ int audit_main(int argc, char** argv)
     if (data_file.failed) {
         // What was listed stands, but the count would claim a whole file.
         std::printf("Unable to read %s to its end\a\n", path);
-        std::exit(255);
+        std::exit(audit_exit_refused);
     }
     if (oversized_count == 0)
         std::printf("No oversized lines found for current screen size.\n");
     else
         std::printf("\n\n%llu oversized lines found.\n", static_cast<unsigned long long>(oversized_count));
     text_reader_close(&data_file);
-    return 0;
+    return audit_exit_checked;
 }

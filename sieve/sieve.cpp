@@ -15,6 +15,7 @@
 #include "platform/text_file.h"
 #include "sieve/arguments.h"
 #include "sieve/exit_codes.h"
+#include "sieve/help.h"
 #include "sieve/judge.h"
 #include "sieve/plain_pass.h"
 #include "sieve/spinner.h"
@@ -42,7 +43,7 @@ const char* shown_path;
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    std::exit(exit_refused);
+    std::exit(sieve_exit_refused);
 }
 
 // Once the spinner is up: blank the mark and end its line first. What
@@ -270,9 +271,9 @@ void sort_entries()
 int sieve_main(int argc, char** argv)
 {
     process_prepare_standard_streams();
-    SieveArguments arguments = scan_arguments(argc, argv);
+    SieveArguments arguments = sieve_scan_arguments(argc, argv);
     if (arguments.help)
-        show_help();
+        sieve_show_help();
     char* path = arguments.data_path;
 
     // All three opens come before any of their results counts, so a
@@ -299,5 +300,5 @@ int sieve_main(int argc, char** argv)
     if (!bad_closed)
         fail_writing(&bad_file);
     std::printf("\b \nDone.\n");
-    return exit_sorted;
+    return sieve_exit_sorted;
 }

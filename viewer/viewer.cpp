@@ -8,9 +8,11 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "viewer/arguments.h"
 #include "viewer/calendar.h"
 #include "viewer/entry.h"
-#include "viewer/options.h"
+#include "viewer/exit_codes.h"
+#include "viewer/help.h"
 #include "viewer/text_display.h"
 #include "viewer/window_display.h"
 
@@ -48,7 +50,7 @@ void show_entry(const char* day_name, bool walking)
     int key = read_key();
     std::printf("\n");
     if (key == key_end_of_input || ascii_upper(key) == 'Q')
-        std::exit(0);
+        std::exit(viewer_exit_shown);
 }
 
 void single_pick(const char* day_name, int64_t length)
@@ -105,21 +107,21 @@ int viewer_main(int argc, char** argv)
     saved_cursor = SavedCursor{where_x(), where_y()};
 
     process_own_path(argc > 0 ? argv[0] : nullptr, own_path, sizeof own_path);
-    default_data_path(own_path, default_path, sizeof default_path);
+    viewer_default_data_path(own_path, default_path, sizeof default_path);
     ViewerOptions options = {false, false, 0, default_path};
-    if (!scan_options(argc, argv, &options))
-        show_help();
+    if (!viewer_scan_arguments(argc, argv, &options))
+        viewer_show_help();
 
     CalendarTime today = today_calendar_time();
     if (make_calendar_time(&today) == -1 || today.wday < 0 || today.wday > 6) {
         std::printf("PITHIES ERROR: Unable to determine current day.\n");
-        std::exit(255);
+        std::exit(viewer_exit_no_day);
     }
     const char* day_name = day_names[today.wday];
 
     if (!binary_file_open(&data_file, options.data_path)) {
         std::printf("Can't find %s.\n", options.data_path);
-        std::exit(1);
+        std::exit(viewer_exit_cannot_show);
     }
     int64_t length = data_file.length;
     colorset_index = options.colorset_index;
@@ -130,5 +132,5 @@ int viewer_main(int argc, char** argv)
     else
         single_pick(day_name, length);
     binary_file_close(&data_file);
-    return 0;
+    return viewer_exit_shown;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "viewer/exit_codes.h"
 
 const Colorset colorset_table[colorset_count] = {
     {14, 3, 14, 14},   // yellow on cyan
@@ -59,7 +60,7 @@ bool take_keys()
 
 } // namespace
 
-FrameSize measure_entry(const char* title, const char* entry)
+FrameSize frame_measure(const char* title, const char* entry)
 {
     int16_t span = static_cast<int16_t>(std::strlen(title) + 2);
     int16_t depth = 4;
@@ -116,11 +117,11 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
 {
     char title[title_size];
     std::snprintf(title, sizeof title, " %s's Thought... ", day_name);
-    FrameSize frame = measure_entry(title, entry);
+    FrameSize frame = frame_measure(title, entry);
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
         std::printf("Following saying is too large for window mode!\a\n%s\n\n", entry);
-        std::exit(1);
+        std::exit(viewer_exit_cannot_show);
     }
     int16_t left = static_cast<int16_t>((screen.width - frame.span - 1) / 2);
     int16_t right = static_cast<int16_t>(left + frame.span);

@@ -30,7 +30,7 @@ struct FrameSize {
 // line (the last one with its line end and the terminating NUL) or the
 // title, whichever is wider, plus two three-blank indents; four rows
 // plus one for each |.
-FrameSize measure_entry(const char* title, const char* entry);
+FrameSize frame_measure(const char* title, const char* entry);
 
 // Whether a frame of that size leaves at least 2 columns and 4 rows of
 // a width x height screen free.

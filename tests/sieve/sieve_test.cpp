@@ -142,7 +142,7 @@ TEST(AdvanceSpinner, should_make_many_steps_as_the_same_number_of_single_steps_w
     }
 }
 
-TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
+TEST(SieveArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
 {
     std::string long_path = times(300, 'p') + "/" + times(200, 'q') + ".dat";
     struct Case {
@@ -170,7 +170,7 @@ TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path
         for (std::string& s : strings)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        SieveArguments scanned = scan_arguments(static_cast<int>(strings.size()), argv.data());
+        SieveArguments scanned = sieve_scan_arguments(static_cast<int>(strings.size()), argv.data());
         EXPECT_EQ(scanned.help, c.help) << testing::PrintToString(c.arguments);
         if (!c.help) {
             EXPECT_EQ(scanned.data_path, c.path) << testing::PrintToString(c.arguments);

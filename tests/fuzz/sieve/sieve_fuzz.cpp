@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char program[] = "psieve";
     char path[] = "pithies.dat";
     char* argv[] = {program, path, nullptr};
-    FUZZ_CHECK(sieve_main(2, argv) == exit_sorted);
+    FUZZ_CHECK(sieve_main(2, argv) == sieve_exit_sorted);
     std::fflush(stdout);
 
     std::string text = text_mode_text(stored);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     title = title.c_str();
     entry = entry.c_str();
 
-    FrameSize frame = measure_entry(title.c_str(), entry.c_str());
+    FrameSize frame = frame_measure(title.c_str(), entry.c_str());
 
     int bars = 0;
     int widest = static_cast<int>(title.size()) + 2;
