@@ -14,15 +14,17 @@
 
 namespace {
 
-// One read: at most 1023 bytes of a line and a NUL.
-constexpr int line_buffer_size = 1024;
+// All that one run of the checking tool works with. audit_main owns it
+// and hands it down.
+struct AuditRun {
+    TextReader data_file;
+    // One read: at most audit_read_size bytes of a line and a NUL.
+    char line_buffer[audit_line_buffer_size];
+};
 
-TextReader data_file;
-char line_buffer[line_buffer_size];
-
-void open_data_file(const char* path)
+void open_data_file(TextReader* data_file, const char* path)
 {
-    switch (text_reader_open(&data_file, path)) {
+    switch (text_reader_open(data_file, path)) {
     case text_open_ok:
         return;
     case text_open_not_regular:
@@ -40,12 +42,17 @@ void open_data_file(const char* path)
 
 int audit_main(int argc, char** argv)
 {
+    // The reader's block alone is a mebibyte, so the run lives as long
+    // as the process does, not on the stack.
+    static AuditRun run;
+    TextReader* data_file = &run.data_file;
+    char* line_buffer = run.line_buffer;
     process_prepare_standard_streams();
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
         audit_show_help();
     const char* path = arguments.data_path;
-    open_data_file(path);
+    open_data_file(data_file, path);
 
     ScreenSize screen = screen_size();
     AuditLimits limits = audit_limits(screen);
@@ -60,15 +67,15 @@ int audit_main(int argc, char** argv)
     uint64_t oversized_count = 0;
     for (;;) {
         const unsigned char* bytes = nullptr;
-        int length = text_reader_peek(&data_file, &bytes);
+        int length = text_reader_peek(data_file, &bytes);
         if (length == 0)
             break;
         FittingReads fitting = pass_fitting_reads(bytes, length, limits);
         line_number += static_cast<uint64_t>(fitting.count);
-        text_reader_skip(&data_file, fitting.bytes);
+        text_reader_skip(data_file, fitting.bytes);
         if (fitting.bytes == length)
             continue;
-        if (text_reader_read_line(&data_file, line_buffer, line_buffer_size) == 0)
+        if (text_reader_read_line(data_file, line_buffer, audit_line_buffer_size) == 0)
             break;
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
@@ -76,7 +83,7 @@ int audit_main(int argc, char** argv)
             oversized_count++;
         }
     }
-    if (data_file.failed) {
+    if (data_file->failed) {
         // What was listed stands, but the count would claim a whole file.
         std::printf("Unable to read %s to its end\a\n", path);
         std::exit(audit_exit_refused);
@@ -85,6 +92,6 @@ int audit_main(int argc, char** argv)
         std::printf("No oversized lines found for current screen size.\n");
     else
         std::printf("\n\n%llu oversized lines found.\n", static_cast<unsigned long long>(oversized_count));
-    text_reader_close(&data_file);
+    text_reader_close(data_file);
     return audit_exit_checked;
 }

@@ -7,13 +7,6 @@
 #include <immintrin.h>
 #endif
 
-namespace {
-
-// Never more than a line buffer's worth is measured.
-constexpr size_t measured_at_most = 1024;
-
-} // namespace
-
 AuditLimits audit_limits(ScreenSize screen)
 {
     return AuditLimits{static_cast<int16_t>(screen.width - 8), static_cast<int16_t>(screen.height - 6)};
@@ -23,7 +16,8 @@ bool entry_is_oversized(const char* text, AuditLimits limits)
 {
     // The same count as a walk over every byte, but the bars are found
     // with memchr, and the answer is given as soon as it is certain.
-    size_t length = strnlen(text, measured_at_most);
+    // Never more than a line buffer's worth is measured.
+    size_t length = strnlen(text, audit_line_buffer_size);
     int longest = 0;
     int count = 1;
     size_t start = 0;

@@ -6,6 +6,10 @@
 
 #include "console/screen_size.h"
 
+// The line buffer, and the longest read a text reader makes into it.
+constexpr int audit_line_buffer_size = 1024;
+constexpr int audit_read_size = audit_line_buffer_size - 1;
+
 // The longest display line and the most display lines an entry may
 // have: the screen width less 8 and the height less 6, as signed
 // numbers (72 and 19 on an 80 x 25 screen; below zero on a tiny one).
@@ -16,18 +20,14 @@ struct AuditLimits {
 
 AuditLimits audit_limits(ScreenSize screen);
 
-// Measures text up to its NUL (at most 1024 bytes are looked at): each
-// | ends a display line, every display line but the last counts its own
-// bytes without the bars, and the last one counts everything after the
-// last bar, the entry's LF included. An entry with k bars has k + 1
-// display lines, empty ones included. Oversized when the longest
-// display line is longer than width_limit or there are more display
-// lines than height_limit.
+// Measures text up to its NUL (at most audit_line_buffer_size bytes are
+// looked at): each | ends a display line, every display line but the
+// last counts its own bytes without the bars, and the last one counts
+// everything after the last bar, the entry's LF included. An entry
+// with k bars has k + 1 display lines, empty ones included. Oversized
+// when the longest display line is longer than width_limit or there are
+// more display lines than height_limit.
 bool entry_is_oversized(const char* text, AuditLimits limits);
-
-// The longest read a text reader makes into the line buffer, and the
-// most bytes entry_is_oversized looks at.
-constexpr int audit_read_size = 1023;
 
 // Reads passed over in bytes as they stand in a text file.
 struct FittingReads {

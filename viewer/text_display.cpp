@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "console/console.h"
+#include "platform/ascii.h"
+
 void show_entry_text(const char* day_name, const char* entry)
 {
     std::printf("\n%s's Thought...\n\n", day_name);
@@ -18,4 +21,15 @@ void show_entry_text(const char* day_name, const char* entry)
     }
     chunk[used++] = '\n';
     std::fwrite(chunk, 1, used, stdout);
+}
+
+ShownOutcome show_walk_prompt()
+{
+    std::printf("\n\nPress a key....  Q to quit");
+    std::fflush(stdout);
+    int key = read_key();
+    std::printf("\n");
+    if (key == key_end_of_input)
+        return shown_input_ended;
+    return ascii_upper(key) == 'Q' ? shown_quit : shown_next;
 }

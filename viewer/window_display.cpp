@@ -7,6 +7,16 @@
 #include "console/console.h"
 #include "viewer/exit_codes.h"
 
+namespace {
+
+// The colours of one scheme, as text colour numbers.
+struct Colorset {
+    int16_t frame_color;
+    int16_t background_color;
+    int16_t title_color;
+    int16_t text_color;
+};
+
 const Colorset colorset_table[colorset_count] = {
     {14, 3, 14, 14},   // yellow on cyan
     {3, 0, 15, 14},    // cyan frame on black, white title, yellow text
@@ -16,10 +26,6 @@ const Colorset colorset_table[colorset_count] = {
     {4, 7, 4, 6},      // red frame on light grey, red title, brown text
     {0, 15, 0, 0},     // black on light grey (15 shows as 7)
 };
-
-int16_t colorset_index = 0;
-
-namespace {
 
 // Code page 437's double-line box characters.
 constexpr int box_top_left = 0xC9;
@@ -58,6 +64,34 @@ bool take_keys()
     return true;
 }
 
+// Paints the frame from (left, top) to (right, bottom) with the title in
+// its top border, the border in frame_color on background_color and the
+// title in title_color. Leaves the inside as the active window, cleared,
+// with the cursor at its top-left and the title colour current.
+void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                int16_t frame_color, int16_t background_color, int16_t title_color)
+{
+    set_text_color(frame_color);
+    set_text_background(background_color);
+    set_window(left, top, right, bottom);
+    clear_window();
+    // One row taller than the frame, so that the wrap after the last
+    // corner does not scroll it.
+    set_window(left, top, right, bottom + 1);
+    int inner = right - left - 1;
+    write_border_row(box_top_left, box_horizontal, box_top_right, inner);
+    for (int row = 0; row < bottom - top - 1; row++)
+        write_border_row(box_vertical, ' ', box_vertical, inner);
+    write_border_row(box_bottom_left, box_horizontal, box_bottom_right, inner);
+
+    goto_xy(4, 1);
+    set_text_color(title_color);
+    console_write_text(title);
+
+    set_window(left + 1, top + 1, right - 1, bottom - 1);
+    clear_window();
+}
+
 } // namespace
 
 FrameSize frame_measure(const char* title, const char* entry)
@@ -89,31 +123,8 @@ bool frame_fits(FrameSize frame, int width, int height)
     return width > frame.span + 2 && height > frame.depth + 4;
 }
 
-void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int16_t bottom,
-                int16_t frame_color, int16_t background_color)
-{
-    set_text_color(frame_color);
-    set_text_background(background_color);
-    set_window(left, top, right, bottom);
-    clear_window();
-    // One row taller than the frame, so that the wrap after the last
-    // corner does not scroll it.
-    set_window(left, top, right, bottom + 1);
-    int inner = right - left - 1;
-    write_border_row(box_top_left, box_horizontal, box_top_right, inner);
-    for (int row = 0; row < bottom - top - 1; row++)
-        write_border_row(box_vertical, ' ', box_vertical, inner);
-    write_border_row(box_bottom_left, box_horizontal, box_bottom_right, inner);
-
-    goto_xy(4, 1);
-    set_text_color(colorset_table[colorset_index].title_color);
-    console_write_text(title);
-
-    set_window(left + 1, top + 1, right - 1, bottom - 1);
-    clear_window();
-}
-
-void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry)
+ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry,
+                               int16_t colorset_index)
 {
     char title[title_size];
     std::snprintf(title, sizeof title, " %s's Thought... ", day_name);
@@ -129,7 +140,7 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
     int16_t bottom = static_cast<int16_t>(top + frame.depth);
     const Colorset& colors = colorset_table[colorset_index];
 
-    draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color);
+    draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color, colors.title_color);
     set_text_color(colors.text_color);
     new_display_line();
     for (const char* p = entry;; p++) {
@@ -151,6 +162,5 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
     set_window(1, 1, screen.width, screen.height);
     goto_xy(saved_x, saved_y);
     console_flush();
-    if (!keys_left)
-        std::exit(0);
+    return keys_left ? shown_next : shown_input_ended;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/console.h"
 #include "fuzz_input.h"
 #include "platform/text_file.h"
 #include "sieve/exit_codes.h"
@@ -123,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(sieve_main(2, argv) == sieve_exit_sorted);
     std::fflush(stdout);
 
+    // Judged on the screen the tool saw.
+    SieveLimits limits = sieve_limits(screen_size());
     std::string text = text_mode_text(stored);
     std::string ok = as_text(file_bytes("pithies.ok"));
     std::string bad = as_text(file_bytes("pithies.bad"));
@@ -132,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (start < text.size()) {
         size_t lf = text.find('\n', start);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
-        bool is_bad = entry_is_bad(text.data() + start, static_cast<int>(end - start));
+        bool is_bad = entry_is_bad(text.data() + start, static_cast<int>(end - start), limits);
         std::string& output = is_bad ? bad : ok;
         size_t& at = is_bad ? bad_at : ok_at;
         FUZZ_CHECK(output.compare(at, end - start, text, start, end - start) == 0);
