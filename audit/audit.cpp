@@ -6,6 +6,7 @@
 
 #include "audit/arguments.h"
 #include "audit/exit_codes.h"
+#include "audit/fitting_reads.h"
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"

@@ -4,6 +4,8 @@
 
 #include "platform/byte_masks.h"
 
+#if PITHIES_SIMD
+
 namespace {
 
 constexpr int chunk_size = byte_mask_width;
@@ -96,8 +98,6 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(cons
 }
 #endif
 
-const bool has_avx2 = cpu_has_avx2_and_bit_counts();
-
 } // namespace
 
 int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits,
@@ -113,6 +113,21 @@ int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries
 #endif
     return pass_quickly(bytes, length, passed, limits);
 }
+
+#else // PITHIES_SIMD
+
+int pass_plain_entries_with(const unsigned char*, int length, PlainEntries*, SieveLimits, bool)
+{
+    return length;
+}
+
+#endif // PITHIES_SIMD
+
+namespace {
+
+const bool has_avx2 = cpu_has_avx2_and_bit_counts();
+
+} // namespace
 
 int pass_plain_entries(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits)
 {

@@ -125,6 +125,8 @@ TEST(PassPlainEntries, should_pass_only_entries_that_fit_and_are_stored_as_writt
 
 TEST(PassPlainEntries, should_pass_all_whole_chunks_of_fitting_entries)
 {
+    if (!byte_masks_built)
+        GTEST_SKIP() << "built without the scanners";
     std::mt19937 random(4);
     const SieveLimits limits = sieve_limits(ScreenSize{80, 25});
     for (int round = 0; round < 100; round++) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audit/fitting_reads.h"
 #include "audit/oversize.h"
 #include "support/text_model.h"
 

@@ -4,6 +4,7 @@
 // passes over exactly the reads that surely fit.
 #include <string>
 
+#include "audit/fitting_reads.h"
 #include "audit/oversize.h"
 #include "fuzz_input.h"
 #include "platform/byte_masks.h"
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The quick pass sees the file's bytes as stored, up to a Ctrl-Z.
+    // Without the scanners it passes over nothing, and there is nothing
+    // more to check.
+    if (!byte_masks_built)
+        return 0;
     std::string stored = text_mode_data(bytes);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(stored.data());
     int length = static_cast<int>(stored.size());
