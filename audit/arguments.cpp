@@ -6,12 +6,12 @@ namespace {
 
 const char* const default_data_path = "PITHIES.DAT";
 
-} // namespace
-
 bool is_help_request(const char* argument)
 {
     return argument[0] == '?' || (argument[0] != '\0' && argument[1] == '?');
 }
+
+} // namespace
 
 AuditArguments audit_scan_arguments(int argc, char** argv)
 {

@@ -6,12 +6,9 @@ struct AuditArguments {
     const char* data_path;   // the data file to read, when not help
 };
 
-// True for an argument whose first character is ?, or whose second
-// character is ? (so ?, /?, -? and x? all ask for help).
-bool is_help_request(const char* argument);
-
 // Looks at argv[1] alone: none gives the default data file, a help
-// request gives help, and anything else is the data path. That path is
+// request (an argument whose first or second character is ?, so ?, /?,
+// -? and x? all ask) gives help, and anything else is the data path. That path is
 // upper-cased in place (a to z only), so that it is opened and shown
 // under that name; it is used where it stands, whatever its length.
 AuditArguments audit_scan_arguments(int argc, char** argv);

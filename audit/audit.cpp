@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "audit/arguments.h"
+#include "audit/exit_codes.h"
+#include "audit/fitting_reads.h"
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"
@@ -13,38 +15,45 @@
 
 namespace {
 
-// One read: at most 1023 bytes of a line and a NUL.
-constexpr int line_buffer_size = 1024;
+// All that one run of the checking tool works with. audit_main owns it
+// and hands it down.
+struct AuditRun {
+    TextReader data_file;
+    // One read: at most audit_read_size bytes of a line and a NUL.
+    char line_buffer[audit_line_buffer_size];
+};
 
-TextReader data_file;
-char line_buffer[line_buffer_size];
-
-void open_data_file(const char* path)
+void open_data_file(TextReader* data_file, const char* path)
 {
-    switch (text_reader_open(&data_file, path)) {
+    switch (text_reader_open(data_file, path)) {
     case text_open_ok:
         return;
     case text_open_not_regular:
         // A directory or a FIFO: refused at once, never waited on.
         std::printf("%s is not a regular file\a\n\n", path);
-        show_help();
+        audit_show_help();
     case text_open_failed:
         break;
     }
     std::printf("Unable to locate %s\a\n\n", path);
-    show_help();
+    audit_show_help();
 }
 
 } // namespace
 
 int audit_main(int argc, char** argv)
 {
+    // The reader's block alone is a mebibyte, so the run lives as long
+    // as the process does, not on the stack.
+    static AuditRun run;
+    TextReader* data_file = &run.data_file;
+    char* line_buffer = run.line_buffer;
     process_prepare_standard_streams();
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
-        show_help();
+        audit_show_help();
     const char* path = arguments.data_path;
-    open_data_file(path);
+    open_data_file(data_file, path);
 
     ScreenSize screen = screen_size();
     AuditLimits limits = audit_limits(screen);
@@ -59,15 +68,15 @@ int audit_main(int argc, char** argv)
     uint64_t oversized_count = 0;
     for (;;) {
         const unsigned char* bytes = nullptr;
-        int length = text_reader_peek(&data_file, &bytes);
+        int length = text_reader_peek(data_file, &bytes);
         if (length == 0)
             break;
         FittingReads fitting = pass_fitting_reads(bytes, length, limits);
         line_number += static_cast<uint64_t>(fitting.count);
-        text_reader_skip(&data_file, fitting.bytes);
+        text_reader_skip(data_file, fitting.bytes);
         if (fitting.bytes == length)
             continue;
-        if (text_reader_read_line(&data_file, line_buffer, line_buffer_size) == 0)
+        if (text_reader_read_line(data_file, line_buffer, audit_line_buffer_size) == 0)
             break;
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
@@ -75,15 +84,15 @@ int audit_main(int argc, char** argv)
             oversized_count++;
         }
     }
-    if (data_file.failed) {
+    if (data_file->failed) {
         // What was listed stands, but the count would claim a whole file.
         std::printf("Unable to read %s to its end\a\n", path);
-        std::exit(255);
+        std::exit(audit_exit_refused);
     }
     if (oversized_count == 0)
         std::printf("No oversized lines found for current screen size.\n");
     else
         std::printf("\n\n%llu oversized lines found.\n", static_cast<unsigned long long>(oversized_count));
-    text_reader_close(&data_file);
-    return 0;
+    text_reader_close(data_file);
+    return audit_exit_checked;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audit/exit_codes.h"
 #include "console/console.h"
 
 namespace {
@@ -22,9 +23,9 @@ const char* const help_text =
 
 } // namespace
 
-void show_help()
+void audit_show_help()
 {
     ScreenSize screen = screen_size();
     std::printf(help_text, screen.width, screen.height);
-    std::exit(255);
+    std::exit(audit_exit_refused);
 }

@@ -3,4 +3,4 @@
 
 // Writes the help screen, with the screen's size in its last text line,
 // and ends the process with exit code 255.
-[[noreturn]] void show_help();
+[[noreturn]] void audit_show_help();

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
+
+// The line buffer, and the longest read a text reader makes into it.
+constexpr int audit_line_buffer_size = 1024;
+constexpr int audit_read_size = audit_line_buffer_size - 1;
 
 // The longest display line and the most display lines an entry may
 // have: the screen width less 8 and the height less 6, as signed
@@ -16,35 +20,11 @@ struct AuditLimits {
 
 AuditLimits audit_limits(ScreenSize screen);
 
-// Measures text up to its NUL (at most 1024 bytes are looked at): each
-// | ends a display line, every display line but the last counts its own
-// bytes without the bars, and the last one counts everything after the
-// last bar, the entry's LF included. An entry with k bars has k + 1
-// display lines, empty ones included. Oversized when the longest
-// display line is longer than width_limit or there are more display
-// lines than height_limit.
+// Measures text up to its NUL (at most audit_line_buffer_size bytes are
+// looked at): each | ends a display line, every display line but the
+// last counts its own bytes without the bars, and the last one counts
+// everything after the last bar, the entry's LF included. An entry
+// with k bars has k + 1 display lines, empty ones included. Oversized
+// when the longest display line is longer than width_limit or there are
+// more display lines than height_limit.
 bool entry_is_oversized(const char* text, AuditLimits limits);
-
-// The longest read a text reader makes into the line buffer, and the
-// most bytes entry_is_oversized looks at.
-constexpr int audit_read_size = 1023;
-
-// Reads passed over in bytes as they stand in a text file.
-struct FittingReads {
-    int count;   // how many reads
-    int bytes;   // how many bytes they took
-};
-
-// Goes through bytes as a text file holds them (CRs still in, nothing
-// from a Ctrl-Z on) read by read, as reads of audit_read_size bytes
-// would take them, and passes over every read that entry_is_oversized
-// would not flag. Stops before the first read that it cannot judge
-// whole here: one that is oversized, one whose LF is not among the
-// bytes or lies more than audit_read_size bytes on, and one holding a
-// NUL. That read is left to a read into the line buffer. The same
-// verdicts as entry_is_oversized on each read, found many at a time.
-FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits);
-
-// The same, with wide false: without the AVX2 instructions even where
-// the processor has them (pass_fitting_reads takes them when it can).
-FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide);

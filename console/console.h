@@ -13,10 +13,7 @@
 // blink in bit 7.
 #pragma once
 
-struct ScreenSize {
-    unsigned char width;    // columns, 1 to 255
-    unsigned char height;   // rows, 1 to 255
-};
+#include "console/screen_size.h"
 
 // The screen size, read from the terminal once, when first asked. This
 // alone changes nothing on the terminal.
@@ -48,15 +45,19 @@ void goto_xy(int x, int y);
 int where_x();
 int where_y();
 
-// Formats as printf does, for %s, %c, %d and %%, and writes each byte
-// at the cursor with no line-end translation: BEL rings the bell, BS
-// moves one column left (never past the window's left column), LF moves
-// one row down, CR moves to the window's left column, and every other
-// byte, 0 included, goes into the cell under the cursor in the current
-// attribute and moves the cursor right. Past the window's right column
-// the cursor goes to the next row; below its bottom row the window
-// scrolls up one row. Nothing outside the window changes.
-void console_write(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes one byte at the cursor, with no line-end translation: BEL
+// rings the bell, BS moves one column left (never past the window's left
+// column), LF moves one row down, CR moves to the window's left column,
+// and every other byte, 0 included, goes into the cell under the cursor
+// in the current attribute and moves the cursor right. Past the
+// window's right column the cursor goes to the next row; below its
+// bottom row the window scrolls up one row. Nothing outside the window
+// changes.
+void console_write_char(int byte);
+
+// Writes the bytes of text up to its NUL, each as console_write_char
+// does.
+void console_write_text(const char* text);
 
 // Sends what has been drawn since the last send to the terminal, in one
 // piece. Waiting for a key and the end of the program send it too.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -404,6 +403,8 @@ void take_input(int count)
 
 } // namespace
 
+static_assert(console_max_dimension <= 255, "a ScreenSize holds each dimension in a byte");
+
 ScreenSize screen_size()
 {
     if (!console.size_known) {
@@ -469,13 +470,17 @@ int where_y()
     return model_where_y(&model);
 }
 
-void console_write(const char* format, ...)
+void console_write_char(int byte)
 {
     start();
-    va_list args;
-    va_start(args, format);
-    model_write_formatted(&model, format, args);
-    va_end(args);
+    unsigned char stored = static_cast<unsigned char>(byte);
+    model_write(&model, &stored, 1);
+}
+
+void console_write_text(const char* text)
+{
+    start();
+    model_write(&model, reinterpret_cast<const unsigned char*>(text), std::strlen(text));
 }
 
 void console_flush()

@@ -12,26 +12,6 @@ struct KeyDecode {
     int scan;
 };
 
-// PC scan codes of the extended keys a terminal can send.
-enum ScanCode {
-    scan_unknown = 0,   // a sequence that names no key we know
-    scan_shift_tab = 15,
-    scan_f1 = 59,       // F1 to F10 are 59 to 68
-    scan_home = 71,
-    scan_up = 72,
-    scan_page_up = 73,
-    scan_left = 75,
-    scan_center = 76,
-    scan_right = 77,
-    scan_end = 79,
-    scan_down = 80,
-    scan_page_down = 81,
-    scan_insert = 82,
-    scan_delete = 83,
-    scan_f11 = 133,
-    scan_f12 = 134,
-};
-
 // Decodes the key at the start of bytes (count > 0). With final set, no
 // more bytes will come soon, so an unfinished sequence is decided now:
 // a lone ESC is the Esc key (27), and a cut-off sequence is consumed

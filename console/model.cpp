@@ -1,6 +1,5 @@
 #include "console/model.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "console/console_config.h"
@@ -77,17 +76,12 @@ void write_byte(ConsoleModel* m, unsigned char byte)
     }
 }
 
-void write_text(ConsoleModel* m, const char* text, size_t count)
-{
-    model_write(m, reinterpret_cast<const unsigned char*>(text), count);
-}
-
 } // namespace
 
 void model_init(ConsoleModel* m, int width, int height, int x, int y)
 {
-    m->width = clamp(width, 1, model_max_dimension);
-    m->height = clamp(height, 1, model_max_dimension);
+    m->width = clamp(width, 1, console_max_dimension);
+    m->height = clamp(height, 1, console_max_dimension);
     m->left = 1;
     m->top = 1;
     m->right = m->width;
@@ -97,8 +91,8 @@ void model_init(ConsoleModel* m, int width, int height, int x, int y)
     m->attr = console_start_attribute;
     m->bells = 0;
     m->cursor_moved = false;
-    for (int row = 0; row < model_max_dimension; row++) {
-        for (int col = 0; col < model_max_dimension; col++)
+    for (int row = 0; row < console_max_dimension; row++) {
+        for (int col = 0; col < console_max_dimension; col++)
             m->cells[row][col] = ConsoleCell{' ', console_start_attribute};
     }
     model_mark_clean(m);
@@ -162,49 +156,6 @@ void model_write(ConsoleModel* m, const unsigned char* bytes, size_t count)
     for (size_t i = 0; i < count; i++)
         write_byte(m, bytes[i]);
     m->cursor_moved = true;
-}
-
-void model_write_formatted(ConsoleModel* m, const char* format, va_list args)
-{
-    const char* p = format;
-    while (*p != '\0') {
-        const char* literal = p;
-        while (*p != '\0' && *p != '%')
-            p++;
-        write_text(m, literal, static_cast<size_t>(p - literal));
-        if (*p == '\0')
-            break;
-        const char* percent = p;
-        char conversion = p[1];
-        p += conversion == '\0' ? 1 : 2;
-        switch (conversion) {
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            if (text == nullptr)
-                text = "(null)";
-            write_text(m, text, std::strlen(text));
-            break;
-        }
-        case 'c': {
-            char byte = static_cast<char>(va_arg(args, int));
-            write_text(m, &byte, 1);
-            break;
-        }
-        case 'd': {
-            char number[16];
-            int length = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            write_text(m, number, static_cast<size_t>(length));
-            break;
-        }
-        case '%':
-            write_text(m, "%", 1);
-            break;
-        default:
-            // Not a conversion this console knows: shown as it stands.
-            write_text(m, percent, static_cast<size_t>(p - percent));
-            break;
-        }
-    }
 }
 
 void model_mark_clean(ConsoleModel* m)

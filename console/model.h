@@ -4,10 +4,9 @@
 // with it afterwards (render.h). Nothing here does any I/O.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 
-constexpr int model_max_dimension = 255;
+#include "console/console_config.h"
 
 struct ConsoleCell {
     unsigned char ch;
@@ -24,8 +23,8 @@ struct ConsoleModel {
     int bells;                      // bells rung and not yet sounded
     int dirty_top, dirty_bottom;    // rows with changed cells; top 0: none
     bool cursor_moved;              // the cursor moved since the last render
-    ConsoleCell cells[model_max_dimension][model_max_dimension];   // [y-1][x-1]
-    bool dirty[model_max_dimension][model_max_dimension];
+    ConsoleCell cells[console_max_dimension][console_max_dimension];   // [y-1][x-1]
+    bool dirty[console_max_dimension][console_max_dimension];
 };
 
 // A screen of width x height blank cells (1 to 255 each), the window
@@ -62,11 +61,6 @@ int model_where_y(const ConsoleModel* m);
 // down, and a cursor below the window scrolls the window up one row.
 // Nothing outside the window changes.
 void model_write(ConsoleModel* m, const unsigned char* bytes, size_t count);
-
-// Formats as printf does, for %s, %c, %d and %%, and writes the result
-// as model_write does; %c of 0 writes the byte 0. Any other conversion
-// is written as it stands.
-void model_write_formatted(ConsoleModel* m, const char* format, va_list args);
 
 // Marks every cell clean, as when the terminal shows them all.
 void model_mark_clean(ConsoleModel* m);

@@ -1,10 +1,27 @@
-// Masks of the bytes that mark out entries and the data in 64 bytes of a data file,
-// one bit a byte (bit i for the byte at p + i), for scanners that judge
-// many lines at a time: a plain SSE2 (or byte by byte) form, and an AVX2
-// form for callers compiled for AVX2 that have checked the processor.
+// Masks of the bytes that mark out entries and the data in 64 bytes of a
+// data file, one bit a byte (bit i for the byte at p + i), for the
+// scanners that judge many entries at a time. Every vector instruction
+// the programs use is here: an SSE2 form (byte by byte where the
+// processor has no SSE2), and AVX2 forms for callers compiled for AVX2
+// that have checked the processor.
+//
+// The build's PITHIES_SIMD switch (on unless the build says otherwise)
+// decides whether those scanners are built at all. With it off, nothing
+// here is compiled but byte_masks_built, the scanners pass over nothing,
+// and every entry is judged by itself on the exact path.
 #pragma once
 
 #include <cstdint>
+
+#if !defined(PITHIES_SIMD)
+#define PITHIES_SIMD 1
+#endif
+
+// Whether the scanners that judge many entries at a time are built.
+constexpr bool byte_masks_built = PITHIES_SIMD != 0;
+
+#if PITHIES_SIMD
+
 #if defined(__SSE2__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -68,6 +85,29 @@ inline ByteMasks bar_lf_cr_masks(const unsigned char* p)
     return m;
 }
 
+// Which of the first available bytes at p (all 64 when there are that
+// many) are bars or control bytes up to CR, NUL, LF and CR among them.
+inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
+{
+#if defined(__SSE2__)
+    if (available >= byte_mask_width) {
+        uint64_t mask = 0;
+        for (int i = 0; i < byte_mask_width; i += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('\r')), x);
+            __m128i bar = _mm_cmpeq_epi8(x, _mm_set1_epi8('|'));
+            mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, bar)))) << i;
+        }
+        return mask;
+    }
+#endif
+    uint64_t mask = 0;
+    int n = available < byte_mask_width ? available : byte_mask_width;
+    for (int i = 0; i < n; i++)
+        mask |= static_cast<uint64_t>(p[i] <= '\r' || p[i] == '|') << i;
+    return mask;
+}
+
 #if defined(__x86_64__)
 // The bytes of x equal to those of wanted, as 32 bits.
 __attribute__((target("avx2"), always_inline)) inline uint64_t matches_of_32(__m256i x, __m256i wanted)
@@ -89,9 +129,13 @@ __attribute__((target("avx2"), always_inline)) inline ByteMasks bar_lf_cr_masks_
                      matches_of_32(low, cr) | matches_of_32(high, cr) << 32,
                      matches_of_32(low, ctrl_z) | matches_of_32(high, ctrl_z) << 32};
 }
+#endif
+
+#endif // PITHIES_SIMD
 
 // Whether the processor has AVX2 and the bit-counting instructions that
-// the AVX2 scanners are compiled for.
+// the AVX2 scanners are compiled for; false wherever they are not built.
+#if PITHIES_SIMD && defined(__x86_64__)
 inline bool cpu_has_avx2_and_bit_counts()
 {
     // LZCNT is asked of the processor itself: not every compiler has a

@@ -9,8 +9,4 @@ struct SieveArguments {
 // No argument: "pithies.dat". A first argument whose first or second
 // character is '?' asks for help. Any other is the data path, exactly
 // as typed and of any length.
-SieveArguments scan_arguments(int argc, char** argv);
-
-// Writes the help screen to standard output and ends the process with
-// exit code 255.
-[[noreturn]] void show_help();
+SieveArguments sieve_scan_arguments(int argc, char** argv);

@@ -1,6 +1,7 @@
 // How the sorting tool ends.
 #pragma once
 
-constexpr int exit_sorted = 0;
+// Every entry was written to one of the two outputs.
+constexpr int sieve_exit_sorted = 0;
 // The help screen, a file that cannot be opened, and every failure.
-constexpr int exit_refused = 255;
+constexpr int sieve_exit_refused = 255;

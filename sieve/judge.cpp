@@ -2,13 +2,9 @@
 
 #include <cstring>
 
-uint8_t width_limit;
-uint8_t height_limit;
-
-void set_limits(ScreenSize size)
+SieveLimits sieve_limits(ScreenSize size)
 {
-    width_limit = static_cast<uint8_t>(size.width - 8);
-    height_limit = static_cast<uint8_t>(size.height - 4);
+    return SieveLimits{static_cast<uint8_t>(size.width - 8), static_cast<uint8_t>(size.height - 4)};
 }
 
 namespace {
@@ -17,14 +13,15 @@ namespace {
 // it lasts, so the entry is bad as soon as either reaches its limit.
 void check(EntryRuns* runs)
 {
-    if (width_limit <= runs->run_length || height_limit <= runs->run_count)
+    if (runs->limits.width_limit <= runs->run_length || runs->limits.height_limit <= runs->run_count)
         runs->bad = true;
 }
 
 } // namespace
 
-void entry_runs_start(EntryRuns* runs)
+void entry_runs_start(EntryRuns* runs, SieveLimits limits)
 {
+    runs->limits = limits;
     runs->run_count = 0;
     runs->run_length = 0;
     runs->bad = false;
@@ -62,10 +59,10 @@ bool entry_runs_bad(const EntryRuns* runs)
     return runs->bad;
 }
 
-bool entry_is_bad(const char* text, int length)
+bool entry_is_bad(const char* text, int length, SieveLimits limits)
 {
     EntryRuns runs;
-    entry_runs_start(&runs);
+    entry_runs_start(&runs, limits);
     entry_runs_add(&runs, text, length);
     return entry_runs_bad(&runs);
 }

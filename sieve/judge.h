@@ -12,25 +12,28 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/screen_size.h"
 
 // (screen width - 8) and (screen height - 4), modulo 256: 72 and 21 on
-// an 80 x 25 screen. Set once, before the first entry is judged.
-extern uint8_t width_limit;
-extern uint8_t height_limit;
+// an 80 x 25 screen. Taken once, before the first entry is judged.
+struct SieveLimits {
+    uint8_t width_limit;
+    uint8_t height_limit;
+};
 
-void set_limits(ScreenSize size);
+SieveLimits sieve_limits(ScreenSize size);
 
 // The measure of an entry that arrives in pieces. The counts stop
 // growing once the entry is known to be bad, so they never overflow,
 // however long the entry is.
 struct EntryRuns {
+    SieveLimits limits;
     uint32_t run_count;    // runs begun so far
     uint32_t run_length;   // characters of the run in progress
     bool bad;
 };
 
-void entry_runs_start(EntryRuns* runs);
+void entry_runs_start(EntryRuns* runs, SieveLimits limits);
 
 // Measures the next length bytes of the entry.
 void entry_runs_add(EntryRuns* runs, const char* bytes, int length);
@@ -40,4 +43,4 @@ bool entry_runs_bad(const EntryRuns* runs);
 
 // The answer for an entry held whole: text of length bytes, its LF
 // included when it has one.
-bool entry_is_bad(const char* text, int length);
+bool entry_is_bad(const char* text, int length, SieveLimits limits);

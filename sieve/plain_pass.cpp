@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "platform/byte_masks.h"
-#include "sieve/judge.h"
+
+#if PITHIES_SIMD
 
 namespace {
 
@@ -61,13 +62,13 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(ByteMasks m, int base
     return true;
 }
 
-int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed)
+int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits)
 {
     // Kept in a local, so that it can stay in registers.
     PlainEntries now = *passed;
     PlainState state = {now.bytes, 0, 0};
-    int width = width_limit;
-    int height = height_limit;
+    int width = limits.width_limit;
+    int height = limits.height_limit;
     int base = now.bytes;
     for (; length - base >= chunk_size; base += chunk_size) {
         if (!vouch_for_chunk(bar_lf_cr_masks(bytes + base), base, width, height, &state, &now))
@@ -80,13 +81,13 @@ int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed)
 #if defined(__x86_64__)
 // The same with AVX2 and the bit-counting instructions that come with it.
 __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
-                                                                          PlainEntries* passed)
+                                                                          PlainEntries* passed, SieveLimits limits)
 {
     // Kept in a local, so that it can stay in registers.
     PlainEntries now = *passed;
     PlainState state = {now.bytes, 0, 0};
-    int width = width_limit;
-    int height = height_limit;
+    int width = limits.width_limit;
+    int height = limits.height_limit;
     int base = now.bytes;
     for (; length - base >= chunk_size; base += chunk_size) {
         if (!vouch_for_chunk(bar_lf_cr_masks_avx2(bytes + base), base, width, height, &state, &now))
@@ -97,24 +98,38 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(cons
 }
 #endif
 
+} // namespace
+
+int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits,
+                            bool wide)
+{
+    if (limits.width_limit < chunk_size)
+        return length;
+#if defined(__x86_64__)
+    if (wide)
+        return pass_quickly_avx2(bytes, length, passed, limits);
+#else
+    (void)wide;
+#endif
+    return pass_quickly(bytes, length, passed, limits);
+}
+
+#else // PITHIES_SIMD
+
+int pass_plain_entries_with(const unsigned char*, int length, PlainEntries*, SieveLimits, bool)
+{
+    return length;
+}
+
+#endif // PITHIES_SIMD
+
+namespace {
+
 const bool has_avx2 = cpu_has_avx2_and_bit_counts();
 
 } // namespace
 
-int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries* passed, bool wide)
+int pass_plain_entries(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits)
 {
-    if (width_limit < chunk_size)
-        return length;
-#if defined(__x86_64__)
-    if (wide)
-        return pass_quickly_avx2(bytes, length, passed);
-#else
-    (void)wide;
-#endif
-    return pass_quickly(bytes, length, passed);
-}
-
-int pass_plain_entries(const unsigned char* bytes, int length, PlainEntries* passed)
-{
-    return pass_plain_entries_with(bytes, length, passed, has_avx2);
+    return pass_plain_entries_with(bytes, length, passed, limits, has_avx2);
 }

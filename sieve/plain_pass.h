@@ -3,6 +3,8 @@
 // to be written.
 #pragma once
 
+#include "sieve/judge.h"
+
 // Whole entries passed over in a block.
 struct PlainEntries {
     int count;   // how many entries
@@ -19,10 +21,12 @@ struct PlainEntries {
 // so nothing passed lies beyond one. Stops at the first 64 bytes it
 // cannot vouch for; returns their end, or length when fewer than 64
 // bytes are left, so that the caller judges the entries up to there one
-// by one. Needs a width_limit of at least 64; below that it passes
-// nothing and returns length.
-int pass_plain_entries(const unsigned char* bytes, int length, PlainEntries* passed);
+// by one. Needs a width_limit of at least 64; below that, and in a build
+// without the scanners (byte_masks_built false), it passes nothing and
+// returns length.
+int pass_plain_entries(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits);
 
 // The same, with wide false: without the AVX2 instructions even where
 // the processor has them (pass_plain_entries takes them when it can).
-int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries* passed, bool wide);
+int pass_plain_entries_with(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits,
+                            bool wide);

@@ -15,6 +15,7 @@
 #include "platform/text_file.h"
 #include "sieve/arguments.h"
 #include "sieve/exit_codes.h"
+#include "sieve/help.h"
 #include "sieve/judge.h"
 #include "sieve/plain_pass.h"
 #include "sieve/spinner.h"
@@ -30,11 +31,17 @@ constexpr char ctrl_z = 0x1A;
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
 
-TextReader data_file;
-TextWriter ok_file;
-TextWriter bad_file;
-char line_buffer[line_buffer_size];
-const char* shown_path;
+// All that one run of the sorting tool works with. sieve_main owns it
+// and hands it down.
+struct SieveRun {
+    SieveLimits limits;        // width_limit and height_limit
+    char spinner_state;        // the mark shown last; 0 before the first
+    const char* shown_path;    // the data path, upper-cased
+    TextReader data_file;
+    TextWriter ok_file;
+    TextWriter bad_file;
+    char line_buffer[line_buffer_size];
+};
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...)
 {
@@ -42,25 +49,25 @@ const char* shown_path;
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    std::exit(exit_refused);
+    std::exit(sieve_exit_refused);
 }
 
 // Once the spinner is up: blank the mark and end its line first. What
 // was sorted before the failure is written out, so that the outputs
 // hold every entry that was read.
-[[noreturn]] void fail_reading()
+[[noreturn]] void fail_reading(SieveRun* run)
 {
-    text_writer_close(&ok_file);
-    text_writer_close(&bad_file);
-    fail("\b \nRead error in %s\a\n", shown_path);
+    text_writer_close(&run->ok_file);
+    text_writer_close(&run->bad_file);
+    fail("\b \nRead error in %s\a\n", run->shown_path);
 }
 
-[[noreturn]] void fail_writing(const TextWriter* writer)
+[[noreturn]] void fail_writing(SieveRun* run, const TextWriter* writer)
 {
     // The other output keeps what was sorted into it.
-    text_writer_close(writer == &ok_file ? &bad_file : &ok_file);
-    fail("\b \nWrite error on %s: %s\a\n", writer == &ok_file ? "PITHIES.OK" : "PITHIES.BAD",
-         std::strerror(writer->error));
+    bool ok = writer == &run->ok_file;
+    text_writer_close(ok ? &run->bad_file : &run->ok_file);
+    fail("\b \nWrite error on %s: %s\a\n", ok ? "PITHIES.OK" : "PITHIES.BAD", std::strerror(writer->error));
 }
 
 // The file an output name stands for now, found as opening it for
@@ -85,14 +92,14 @@ bool same_file(const struct stat& a, const struct stat& b)
 // (under its own name in any case, or through a link) would be lost
 // before a byte of it is read, and two outputs that are one file would
 // write over each other. Either is refused while nothing has changed.
-void refuse_overwriting(const char* path, bool data_open)
+void refuse_overwriting(const SieveRun* run, const char* path, bool data_open)
 {
     struct stat ok_st;
     struct stat bad_st;
     bool ok_found = look_up_output(ok_name, &ok_st);
     bool bad_found = look_up_output(bad_name, &bad_st);
     struct stat data_st;
-    if (data_open && fstat(data_file.fd, &data_st) == 0) {
+    if (data_open && fstat(run->data_file.fd, &data_st) == 0) {
         if (ok_found && same_file(data_st, ok_st))
             fail("Can't sort %s into itself: it is PITHIES.OK\a\n", path);
         if (bad_found && same_file(data_st, bad_st))
@@ -102,21 +109,28 @@ void refuse_overwriting(const char* path, bool data_open)
         fail("Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n");
 }
 
-void write_entry(TextWriter* output, const char* bytes, int length)
+void write_entry(SieveRun* run, TextWriter* output, const char* bytes, int length)
 {
     text_writer_write(output, bytes, length);
     if (output->failed)
-        fail_writing(output);
+        fail_writing(run, output);
+}
+
+TextWriter* output_for(SieveRun* run, bool bad)
+{
+    return bad ? &run->bad_file : &run->ok_file;
 }
 
 // An entry that did not end within one read. It is measured piece by
 // piece to its end, then read again from start and copied whole to
 // the output it belongs in, so the line buffer is all the memory it
 // takes.
-void sort_long_entry(int64_t start, int first_length)
+void sort_long_entry(SieveRun* run, int64_t start, int first_length)
 {
+    char* line_buffer = run->line_buffer;
+    TextReader* data_file = &run->data_file;
     EntryRuns runs;
-    entry_runs_start(&runs);
+    entry_runs_start(&runs, run->limits);
     entry_runs_add(&runs, line_buffer, first_length);
     int64_t total = first_length;
     bool whole_in_buffer = true;
@@ -125,9 +139,9 @@ void sort_long_entry(int64_t start, int first_length)
         // A read that finds nothing more still stores its NUL at the
         // start, where the first piece may be needed yet.
         char first = line_buffer[0];
-        length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
-        if (data_file.failed)
-            fail_reading();
+        length = text_reader_read_line(data_file, line_buffer, line_buffer_size);
+        if (data_file->failed)
+            fail_reading(run);
         if (length == 0) {
             line_buffer[0] = first;
             break;
@@ -136,20 +150,20 @@ void sort_long_entry(int64_t start, int first_length)
         entry_runs_add(&runs, line_buffer, length);
         total += length;
     }
-    TextWriter* output = entry_runs_bad(&runs) ? &bad_file : &ok_file;
+    TextWriter* output = output_for(run, entry_runs_bad(&runs));
     if (whole_in_buffer) {
-        write_entry(output, line_buffer, first_length);
+        write_entry(run, output, line_buffer, first_length);
         return;
     }
-    if (!text_reader_seek(&data_file, start))
-        fail_reading();
+    if (!text_reader_seek(data_file, start))
+        fail_reading(run);
     while (total > 0) {
-        length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
-        if (data_file.failed || length == 0)
-            fail_reading();
+        length = text_reader_read_line(data_file, line_buffer, line_buffer_size);
+        if (data_file->failed || length == 0)
+            fail_reading(run);
         if (length > total)
             length = static_cast<int>(total);
-        write_entry(output, line_buffer, length);
+        write_entry(run, output, line_buffer, length);
         total -= length;
     }
 }
@@ -158,21 +172,22 @@ void sort_long_entry(int64_t start, int first_length)
 // of each read, not its NUL, marks where the text ends, so a NUL inside
 // an entry is measured and copied like any other byte. Returns false at
 // the end of the data.
-bool sort_next_entry()
+bool sort_next_entry(SieveRun* run)
 {
-    int64_t start = text_reader_position(&data_file);
-    int length = text_reader_read_line(&data_file, line_buffer, line_buffer_size);
-    if (data_file.failed)
-        fail_reading();
+    char* line_buffer = run->line_buffer;
+    int64_t start = text_reader_position(&run->data_file);
+    int length = text_reader_read_line(&run->data_file, line_buffer, line_buffer_size);
+    if (run->data_file.failed)
+        fail_reading(run);
     if (length == 0)
         return false;
-    advance_spinner();
+    advance_spinner(&run->spinner_state);
     // A read stops short of the limit only at a LF or at the end of the
     // data.
     if (length < line_read_max || line_buffer[length - 1] == '\n')
-        write_entry(entry_is_bad(line_buffer, length) ? &bad_file : &ok_file, line_buffer, length);
+        write_entry(run, output_for(run, entry_is_bad(line_buffer, length, run->limits)), line_buffer, length);
     else
-        sort_long_entry(start, length);
+        sort_long_entry(run, start, length);
     return true;
 }
 
@@ -182,7 +197,7 @@ bool sort_next_entry()
 // stands for (the CR takes the LF's place in the run) and written as it
 // is stored. Returns how many bytes were taken: 0 when the entry is not
 // of that kind, runs past the block or is longer than a read.
-int sort_plain_entry(const char* p, const char* end)
+int sort_plain_entry(SieveRun* run, const char* p, const char* end)
 {
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     if (lf == nullptr || lf - p >= line_read_max)
@@ -195,72 +210,72 @@ int sort_plain_entry(const char* p, const char* end)
     // the data end, is left to the line read.
     if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
         return 0;
-    advance_spinner();
-    TextWriter* output = entry_is_bad(p, cr ? length - 1 : length) ? &bad_file : &ok_file;
+    advance_spinner(&run->spinner_state);
+    TextWriter* output = output_for(run, entry_is_bad(p, cr ? length - 1 : length, run->limits));
     if (cr != nullptr)
         text_writer_queue_stored(output, p, length);
     else
         text_writer_write(output, p, length);
     if (output->failed)
-        fail_writing(output);
+        fail_writing(run, output);
     return length;
 }
 
 // Writes out what the outputs hold of the block, before it changes.
-void send_outputs()
+void send_outputs(SieveRun* run)
 {
-    text_writer_send(&ok_file);
-    if (ok_file.failed)
-        fail_writing(&ok_file);
-    text_writer_send(&bad_file);
-    if (bad_file.failed)
-        fail_writing(&bad_file);
+    text_writer_send(&run->ok_file);
+    if (run->ok_file.failed)
+        fail_writing(run, &run->ok_file);
+    text_writer_send(&run->bad_file);
+    if (run->bad_file.failed)
+        fail_writing(run, &run->bad_file);
 }
 
 // The entries of the block in hand that sort_plain_entry can take. Most
 // are passed over many at a time, and all that lie side by side go to
 // pithies.ok with one write; those that the quick pass cannot vouch for
 // are judged one by one. Returns how many bytes were taken.
-int sort_plain_entries(const unsigned char* block, int available)
+int sort_plain_entries(SieveRun* run, const unsigned char* block, int available)
 {
     const char* bytes = reinterpret_cast<const char*>(block);
     PlainEntries passed = {0, 0};
     for (;;) {
         int span_start = passed.bytes;
         int counted = passed.count;
-        int until = pass_plain_entries(block, available, &passed);
+        int until = pass_plain_entries(block, available, &passed, run->limits);
         if (passed.count > counted) {
-            advance_spinner_by(passed.count - counted);
-            text_writer_queue_stored(&ok_file, bytes + span_start, passed.bytes - span_start);
+            advance_spinner_by(&run->spinner_state, passed.count - counted);
+            text_writer_queue_stored(&run->ok_file, bytes + span_start, passed.bytes - span_start);
         }
         // Up to the end of the bytes the pass stopped in, one by one.
         bool stuck = false;
         while (!stuck && passed.bytes < until) {
-            int taken = sort_plain_entry(bytes + passed.bytes, bytes + available);
+            int taken = sort_plain_entry(run, bytes + passed.bytes, bytes + available);
             stuck = taken == 0;
             passed.bytes += taken;
         }
         if (stuck || passed.bytes >= available)
             break;
     }
-    send_outputs();
+    send_outputs(run);
     return passed.bytes;
 }
 
-void sort_entries()
+void sort_entries(SieveRun* run)
 {
     for (;;) {
         const unsigned char* block;
-        int available = text_reader_peek_unchecked(&data_file, &block);
-        if (data_file.failed)
-            fail_reading();
+        int available = text_reader_peek_unchecked(&run->data_file, &block);
+        if (run->data_file.failed)
+            fail_reading(run);
         if (available == 0)
             return;
-        int taken = sort_plain_entries(block, available);
-        text_reader_skip(&data_file, taken);
+        int taken = sort_plain_entries(run, block, available);
+        text_reader_skip(&run->data_file, taken);
         // An entry that runs past the block, holds a stray CR or is
         // longer than a read goes the long way.
-        if (taken == 0 && !sort_next_entry())
+        if (taken == 0 && !sort_next_entry(run))
             return;
     }
 }
@@ -269,35 +284,39 @@ void sort_entries()
 
 int sieve_main(int argc, char** argv)
 {
+    // The reader's block alone is a mebibyte, so the run lives as long
+    // as the process does, not on the stack.
+    static SieveRun run;
     process_prepare_standard_streams();
-    SieveArguments arguments = scan_arguments(argc, argv);
+    SieveArguments arguments = sieve_scan_arguments(argc, argv);
     if (arguments.help)
-        show_help();
+        sieve_show_help();
     char* path = arguments.data_path;
 
     // All three opens come before any of their results counts, so a
     // missing data file still leaves both outputs there and empty.
-    TextOpenResult data_opened = text_reader_open(&data_file, path);
-    refuse_overwriting(path, data_opened == text_open_ok);
-    TextOpenResult ok_opened = text_writer_open(&ok_file, ok_name);
-    TextOpenResult bad_opened = text_writer_open(&bad_file, bad_name);
+    TextOpenResult data_opened = text_reader_open(&run.data_file, path);
+    refuse_overwriting(&run, path, data_opened == text_open_ok);
+    TextOpenResult ok_opened = text_writer_open(&run.ok_file, ok_name);
+    TextOpenResult bad_opened = text_writer_open(&run.bad_file, bad_name);
     if (data_opened == text_open_not_regular)
         fail("Can't sort %s: not a regular file\a\n", path);
     if (data_opened != text_open_ok || ok_opened != text_open_ok || bad_opened != text_open_ok)
         fail("File open error\a\n");
 
-    set_limits(screen_size());
+    run.limits = sieve_limits(screen_size());
+    run.spinner_state = 0;
     ascii_upper_in_place(path);
-    shown_path = path;
+    run.shown_path = path;
     std::printf("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
-    sort_entries();
-    text_reader_close(&data_file);
-    bool ok_closed = text_writer_close(&ok_file);
-    bool bad_closed = text_writer_close(&bad_file);
+    sort_entries(&run);
+    text_reader_close(&run.data_file);
+    bool ok_closed = text_writer_close(&run.ok_file);
+    bool bad_closed = text_writer_close(&run.bad_file);
     if (!ok_closed)
-        fail_writing(&ok_file);
+        fail_writing(&run, &run.ok_file);
     if (!bad_closed)
-        fail_writing(&bad_file);
+        fail_writing(&run, &run.bad_file);
     std::printf("\b \nDone.\n");
-    return exit_sorted;
+    return sieve_exit_sorted;
 }

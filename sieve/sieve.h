@@ -3,6 +3,7 @@
 // does not, with a spinning mark while it works.
 #pragma once
 
-// The whole program. Returns exit_sorted when every entry has been
-// written; every failure ends the process with its message instead.
+// The whole program. Returns sieve_exit_sorted when every entry has
+// been written; the help screen and every failure end the process with
+// their message instead.
 int sieve_main(int argc, char** argv);

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-char spinner_state;
-
 namespace {
 
 constexpr char marks[4] = {'-', '\\', '|', '/'};
@@ -54,37 +52,38 @@ constexpr StepPattern step_pattern = make_step_pattern();
 
 } // namespace
 
-void advance_spinner()
+void advance_spinner(char* spinner_state)
 {
-    spinner_state = marks[next_mark(spinner_state)];
+    char mark = marks[next_mark(*spinner_state)];
+    *spinner_state = mark;
     // "\b%c" with the new mark. It runs once for every entry, so it goes
     // out as two plain bytes rather than through a format: on a terminal,
     // where standard output is unbuffered, in one write; otherwise into
     // the buffer byte by byte, which costs least.
     if (on_terminal()) {
-        const char step[2] = {'\b', spinner_state};
+        const char step[2] = {'\b', mark};
         fwrite_unlocked(step, 1, sizeof step, stdout);
     } else {
         putchar_unlocked('\b');
-        putchar_unlocked(spinner_state);
+        putchar_unlocked(mark);
     }
 }
 
-void advance_spinner_by(int steps)
+void advance_spinner_by(char* spinner_state, int steps)
 {
     // A terminal sees every step as it is made.
     if (on_terminal()) {
         for (int i = 0; i < steps; i++)
-            advance_spinner();
+            advance_spinner(spinner_state);
         return;
     }
     // Otherwise the same bytes go into the buffer many steps at a time,
     // copied from the pattern at the mark that comes next.
     while (steps > 0) {
-        int first = next_mark(spinner_state);
+        int first = next_mark(*spinner_state);
         int now = steps < steps_at_once ? steps : steps_at_once;
         fwrite_unlocked(step_pattern.bytes + 2 * first, 1, static_cast<size_t>(2 * now), stdout);
-        spinner_state = marks[(first + now - 1) % 4];
+        *spinner_state = marks[(first + now - 1) % 4];
         steps -= now;
     }
 }

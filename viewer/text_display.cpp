@@ -1,30 +1,9 @@
 #include "viewer/text_display.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-const char* const version = "2.2";
-
-const char* const help_text =
-    "   \n"
-    "   PITHIES.EXE %s  Shows a saying from a file, chosen at random\n"
-    "\n"
-    "   Options:\n"
-    "            /Text   Display saying in text mode, no window\n"
-    "                    Note: requires no keypress to continue\n"
-    "\n"
-    "              /C#   Use colorset #, where # is 1 to 7.\n"
-    "\n"
-    "               /A   Display all pithies sequentially\n"
-    "\n"
-    "       <filespec>   Specify alternate \"pithies\" file\n"
-    "                    Default is PITHIES.DAT in same dir as .EXE file\n"
-    "\n"
-    "          ? or /?   Display this help screen\n";
-
-} // namespace
+#include "console/console.h"
+#include "platform/ascii.h"
 
 void show_entry_text(const char* day_name, const char* entry)
 {
@@ -44,8 +23,13 @@ void show_entry_text(const char* day_name, const char* entry)
     std::fwrite(chunk, 1, used, stdout);
 }
 
-void show_help()
+ShownOutcome show_walk_prompt()
 {
-    std::printf(help_text, version);
-    std::exit(0);
+    std::printf("\n\nPress a key....  Q to quit");
+    std::fflush(stdout);
+    int key = read_key();
+    std::printf("\n");
+    if (key == key_end_of_input)
+        return shown_input_ended;
+    return ascii_upper(key) == 'Q' ? shown_quit : shown_next;
 }

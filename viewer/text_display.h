@@ -1,10 +1,14 @@
-// The viewer's output on standard output: the plain-text display of an
-// entry and the help screen.
+// The viewer's plain-text display on standard output: an entry, and the
+// prompt that follows each entry of the walk.
 #pragma once
+
+#include "viewer/shown.h"
 
 // Writes the title line with the day's name, then the entry with each
 // | as a line feed and its own line end as it stands, then a line feed.
 void show_entry_text(const char* day_name, const char* entry);
 
-// Writes the help screen and ends the program with exit code 0.
-[[noreturn]] void show_help();
+// Writes the walk's prompt, takes one key and ends the line: shown_quit
+// for Q or q, shown_input_ended when the keys have run out, shown_next
+// for any other key.
+ShownOutcome show_walk_prompt();

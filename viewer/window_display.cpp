@@ -5,6 +5,17 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "viewer/exit_codes.h"
+
+namespace {
+
+// The colours of one scheme, as text colour numbers.
+struct Colorset {
+    int16_t frame_color;
+    int16_t background_color;
+    int16_t title_color;
+    int16_t text_color;
+};
 
 const Colorset colorset_table[colorset_count] = {
     {14, 3, 14, 14},   // yellow on cyan
@@ -15,10 +26,6 @@ const Colorset colorset_table[colorset_count] = {
     {4, 7, 4, 6},      // red frame on light grey, red title, brown text
     {0, 15, 0, 0},     // black on light grey (15 shows as 7)
 };
-
-int16_t colorset_index = 0;
-
-namespace {
 
 // Code page 437's double-line box characters.
 constexpr int box_top_left = 0xC9;
@@ -34,15 +41,15 @@ constexpr int title_size = 30;
 // character that wraps the cursor to the next row.
 void write_border_row(int first, int middle, int last, int width)
 {
-    console_write("%c", first);
+    console_write_char(first);
     for (int i = 0; i < width; i++)
-        console_write("%c", middle);
-    console_write("%c", last);
+        console_write_char(middle);
+    console_write_char(last);
 }
 
 void new_display_line()
 {
-    console_write("\r\n   ");
+    console_write_text("\r\n   ");
 }
 
 // Waits for a key and takes it and every key behind it, both codes of an
@@ -57,9 +64,37 @@ bool take_keys()
     return true;
 }
 
+// Paints the frame from (left, top) to (right, bottom) with the title in
+// its top border, the border in frame_color on background_color and the
+// title in title_color. Leaves the inside as the active window, cleared,
+// with the cursor at its top-left and the title colour current.
+void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                int16_t frame_color, int16_t background_color, int16_t title_color)
+{
+    set_text_color(frame_color);
+    set_text_background(background_color);
+    set_window(left, top, right, bottom);
+    clear_window();
+    // One row taller than the frame, so that the wrap after the last
+    // corner does not scroll it.
+    set_window(left, top, right, bottom + 1);
+    int inner = right - left - 1;
+    write_border_row(box_top_left, box_horizontal, box_top_right, inner);
+    for (int row = 0; row < bottom - top - 1; row++)
+        write_border_row(box_vertical, ' ', box_vertical, inner);
+    write_border_row(box_bottom_left, box_horizontal, box_bottom_right, inner);
+
+    goto_xy(4, 1);
+    set_text_color(title_color);
+    console_write_text(title);
+
+    set_window(left + 1, top + 1, right - 1, bottom - 1);
+    clear_window();
+}
+
 } // namespace
 
-FrameSize measure_entry(const char* title, const char* entry)
+FrameSize frame_measure(const char* title, const char* entry)
 {
     int16_t span = static_cast<int16_t>(std::strlen(title) + 2);
     int16_t depth = 4;
@@ -88,39 +123,16 @@ bool frame_fits(FrameSize frame, int width, int height)
     return width > frame.span + 2 && height > frame.depth + 4;
 }
 
-void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int16_t bottom,
-                int16_t frame_color, int16_t background_color)
-{
-    set_text_color(frame_color);
-    set_text_background(background_color);
-    set_window(left, top, right, bottom);
-    clear_window();
-    // One row taller than the frame, so that the wrap after the last
-    // corner does not scroll it.
-    set_window(left, top, right, bottom + 1);
-    int inner = right - left - 1;
-    write_border_row(box_top_left, box_horizontal, box_top_right, inner);
-    for (int row = 0; row < bottom - top - 1; row++)
-        write_border_row(box_vertical, ' ', box_vertical, inner);
-    write_border_row(box_bottom_left, box_horizontal, box_bottom_right, inner);
-
-    goto_xy(4, 1);
-    set_text_color(colorset_table[colorset_index].title_color);
-    console_write("%s", title);
-
-    set_window(left + 1, top + 1, right - 1, bottom - 1);
-    clear_window();
-}
-
-void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry)
+ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry,
+                               int16_t colorset_index)
 {
     char title[title_size];
     std::snprintf(title, sizeof title, " %s's Thought... ", day_name);
-    FrameSize frame = measure_entry(title, entry);
+    FrameSize frame = frame_measure(title, entry);
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
         std::printf("Following saying is too large for window mode!\a\n%s\n\n", entry);
-        std::exit(1);
+        std::exit(viewer_exit_cannot_show);
     }
     int16_t left = static_cast<int16_t>((screen.width - frame.span - 1) / 2);
     int16_t right = static_cast<int16_t>(left + frame.span);
@@ -128,14 +140,14 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
     int16_t bottom = static_cast<int16_t>(top + frame.depth);
     const Colorset& colors = colorset_table[colorset_index];
 
-    draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color);
+    draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color, colors.title_color);
     set_text_color(colors.text_color);
     new_display_line();
     for (const char* p = entry;; p++) {
         if (*p == '|')
             new_display_line();
         else
-            console_write("%c", *p);
+            console_write_char(*p);
         if (*p == '\0')
             break;
     }
@@ -150,6 +162,5 @@ void show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, c
     set_window(1, 1, screen.width, screen.height);
     goto_xy(saved_x, saved_y);
     console_flush();
-    if (!keys_left)
-        std::exit(0);
+    return keys_left ? shown_next : shown_input_ended;
 }

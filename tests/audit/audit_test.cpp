@@ -1,4 +1,5 @@
 #include "audit/arguments.h"
+#include "audit/fitting_reads.h"
 #include "audit/oversize.h"
 #include "platform/byte_masks.h"
 #include "support/audit_model.h"
@@ -117,6 +118,8 @@ std::string random_file(std::mt19937& random, size_t size)
 
 TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
 {
+    if (!byte_masks_built)
+        GTEST_SKIP() << "built without the scanners";
     std::mt19937 random(9);
     const AuditLimits limits[] = {screen_80_by_25, {124, 37}, {64, 5}, {63, 19}, {247, 249}, {-7, -5}};
     for (int round = 0; round < 300; round++) {

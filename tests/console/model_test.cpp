@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <memory>
 #include <random>
 #include <string>
@@ -173,23 +172,19 @@ TEST_F(ModelTest, should_clear_only_the_window_and_home_the_cursor)
     EXPECT_EQ(m->y, 2);
 }
 
-void write_formatted(ConsoleModel* m, const char* format, ...)
+// What the window writes: texts and single bytes, a percent sign and a
+// zero byte among them, all as they stand.
+TEST_F(ModelTest, should_write_text_and_single_bytes_as_they_stand)
 {
-    va_list args;
-    va_start(args, format);
-    model_write_formatted(m, format, args);
-    va_end(args);
-}
-
-TEST_F(ModelTest, should_format_text_and_characters_the_way_printf_does)
-{
-    write_formatted(m, "%s's %c%c|%d%%", "Monday", 'T', 0, 42);
+    write("Monday's T");
+    write(std::string(1, '\0'));
+    write("|42%");
     EXPECT_EQ(text(1, 1, 10), "Monday's T");
-    EXPECT_EQ(m->cells[0][10].ch, 0) << "%c of 0 writes the byte 0";
+    EXPECT_EQ(m->cells[0][10].ch, 0) << "a byte 0 is stored as 0";
     EXPECT_EQ(text(12, 1, 4), "|42%");
     model_goto_xy(m, 1, 2);
-    write_formatted(m, "%q and %");
-    EXPECT_EQ(text(1, 2, 8), "%q and %") << "what is not a conversion stands as it is";
+    write("%q and %");
+    EXPECT_EQ(text(1, 2, 8), "%q and %") << "a percent sign is no conversion";
 }
 
 TEST_F(ModelTest, should_never_change_a_cell_outside_the_window_whatever_is_written)

@@ -54,23 +54,6 @@ inline std::string take_rest(FuzzInput* in)
     return take_bytes(in, in->size);
 }
 
-// The text with every CR left out, as a text-mode read gives it. The
-// stretches between CRs are found with memchr, so that a file of a
-// megabyte costs little to check.
-inline std::string without_crs(const std::string& stored)
-{
-    std::string text;
-    const char* p = stored.data();
-    const char* end = p + stored.size();
-    while (p < end) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        const char* stop = cr ? cr : end;
-        text.append(p, static_cast<size_t>(stop - p));
-        p = cr ? cr + 1 : end;
-    }
-    return text;
-}
-
 // A file that lives in memory, opened by its path as any file is.
 struct MemoryFile {
     int fd;

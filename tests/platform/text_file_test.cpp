@@ -8,9 +8,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
+#include "support/text_model.h"
 
 namespace {
 
@@ -72,21 +75,7 @@ TEST(TextReader, should_match_a_byte_by_byte_model_across_buffer_ends)
         if (round % 4 == 0)
             bytes[length - 1000] = 0x1A;
         int size = round % 2 ? 1024 : 4096;
-        std::vector<std::string> expected;
-        std::string line;
-        for (char c : bytes) {
-            if (c == 0x1A)
-                break;
-            if (c == '\r')
-                continue;
-            line += c;
-            if (c == '\n' || static_cast<int>(line.size()) == size - 1) {
-                expected.push_back(line);
-                line.clear();
-            }
-        }
-        if (!line.empty())
-            expected.push_back(line);
+        std::vector<std::string> expected = text_mode_reads(bytes, static_cast<size_t>(size - 1));
         std::string path = dir.write("random.txt", bytes);
         ASSERT_EQ(read_lines(path, size), expected) << "round " << round;
     }
@@ -144,42 +133,45 @@ TEST(TextReader, should_give_the_same_text_through_unchecked_peeks_lines_and_see
         }
         if (round % 2 == 0)
             bytes[text_read_block_size + random() % 100000] = 0x1A;
-        std::string text;   // the model: CRs dropped, nothing from the first Ctrl-Z on
-        for (char c : bytes) {
-            if (c == 0x1A)
-                break;
-            if (c != '\r')
-                text += c;
-        }
+        std::string text = text_mode_text(bytes);
         std::string path = dir.write("mixed.txt", bytes);
         auto reader = std::make_unique<TextReader>();
         ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
         std::string got;
-        int64_t mark = 0;
-        size_t got_at_mark = 0;
+        // Positions the reader gave, each with the length of the text
+        // before it; a seek goes back to the latest one, or now and then
+        // to any of them, often one in a block read before.
+        std::vector<std::pair<int64_t, size_t>> marks = {{0, 0}};
+        int lines = 0;
+        int peeks = 0;
         int seeks = 0;
         for (;;) {
-            unsigned kind = random() % 4;
-            if (kind < 10) {
+            unsigned kind = random() % 64;
+            if (kind < 24) {
                 char line[64];
                 int n = text_reader_read_line(reader.get(), line, sizeof line);
                 if (n == 0)
                     break;
                 got.append(line, static_cast<size_t>(n));
-            } else if (kind == 1 && seeks < 50) {
+                lines++;
+            } else if (kind == 24 && seeks < 50) {
                 if (random() % 2) {
-                    ASSERT_TRUE(text_reader_seek(reader.get(), mark));
-                    got.resize(got_at_mark);
+                    size_t which = random() % 4 ? marks.size() - 1 : random() % marks.size();
+                    std::pair<int64_t, size_t> to = marks[which];
+                    marks.resize(which + 1);
+                    ASSERT_TRUE(text_reader_seek(reader.get(), to.first));
+                    EXPECT_EQ(text_reader_position(reader.get()), to.first);
+                    got.resize(to.second);
                     seeks++;
                 } else {
-                    mark = text_reader_position(reader.get());
-                    got_at_mark = got.size();
+                    marks.emplace_back(text_reader_position(reader.get()), got.size());
                 }
             } else {
                 const unsigned char* block = nullptr;
                 int available = text_reader_peek_unchecked(reader.get(), &block);
                 if (available == 0)
                     break;
+                peeks++;
                 // Up to a random point, stopping before a Ctrl-Z and
                 // taking stored bytes as a text read would.
                 int take = static_cast<int>(random() % 3000) % (available + 1);
@@ -198,9 +190,13 @@ TEST(TextReader, should_give_the_same_text_through_unchecked_peeks_lines_and_see
                 }
             }
         }
+        // Every kind of call took its turn.
+        EXPECT_GT(lines, 0) << "round " << round;
+        EXPECT_GT(peeks, 0) << "round " << round;
+        EXPECT_GT(seeks, 0) << "round " << round;
         EXPECT_FALSE(reader->failed);
         text_reader_close(reader.get());
-        ASSERT_EQ(got, text) << "round " << round;
+        ASSERT_TRUE(same_bytes(got, text)) << "round " << round;
     }
 }
 
@@ -309,7 +305,7 @@ TEST(TextWriter, should_write_queued_pieces_in_order_with_the_rest)
             }
         }
         EXPECT_TRUE(text_writer_close(writer.get()));
-        ASSERT_EQ(read_file(dir.at("out.txt")), expected) << "round " << round;
+        ASSERT_TRUE(same_bytes(read_file(dir.at("out.txt")), expected)) << "round " << round;
     }
 }
 

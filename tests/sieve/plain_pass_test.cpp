@@ -54,7 +54,7 @@ std::string fitting_entry(std::mt19937& random)
 // Whether an entry, as stored, is one the pass may let through, by a
 // plain model: its text as a text-mode read gives it fits, and it ends
 // in CR LF with no other CR or LF, and holds no Ctrl-Z.
-bool fits_and_is_stored_as_written(const std::string& stored)
+bool fits_and_is_stored_as_written(const std::string& stored, SieveLimits limits)
 {
     std::string text;
     for (size_t i = 0; i < stored.size(); i++) {
@@ -68,17 +68,17 @@ bool fits_and_is_stored_as_written(const std::string& stored)
         if (c != '\r')
             text += c;
     }
-    return !entry_is_bad(text.data(), static_cast<int>(text.size()));
+    return !entry_is_bad(text.data(), static_cast<int>(text.size()), limits);
 }
 
 // Checks one pass from start on against the model; returns where the
 // caller would go on (past the entries passed).
-int check_pass(const std::string& data, int start, bool wide)
+int check_pass(const std::string& data, int start, SieveLimits limits, bool wide)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
     int length = static_cast<int>(data.size());
     PlainEntries passed = {0, start};
-    int until = pass_plain_entries_with(bytes, length, &passed, wide);
+    int until = pass_plain_entries_with(bytes, length, &passed, limits, wide);
     EXPECT_LE(passed.bytes, length);
     EXPECT_TRUE(until == length || until > passed.bytes) << until << " " << passed.bytes;
     // Every entry passed is one the model lets through, and they are
@@ -89,7 +89,7 @@ int check_pass(const std::string& data, int start, bool wide)
         EXPECT_NE(lf, std::string::npos);
         EXPECT_LT(static_cast<int>(lf), passed.bytes) << "the pass stops at an entry's end";
         std::string entry = data.substr(static_cast<size_t>(at), lf + 1 - static_cast<size_t>(at));
-        EXPECT_TRUE(fits_and_is_stored_as_written(entry)) << testing::PrintToString(entry);
+        EXPECT_TRUE(fits_and_is_stored_as_written(entry, limits)) << testing::PrintToString(entry);
         entries++;
         at = static_cast<int>(lf) + 1;
     }
@@ -102,7 +102,7 @@ TEST(PassPlainEntries, should_pass_only_entries_that_fit_and_are_stored_as_writt
     std::mt19937 random(3);
     const ScreenSize screens[] = {{80, 25}, {72, 25}, {73, 6}, {90, 40}, {255, 255}, {80, 5}, {80, 4}};
     for (int round = 0; round < 300; round++) {
-        set_limits(screens[round % 7]);
+        SieveLimits limits = sieve_limits(screens[round % 7]);
         std::string data;
         size_t length = 200 + random() % 4000;
         while (data.size() < length)
@@ -111,9 +111,9 @@ TEST(PassPlainEntries, should_pass_only_entries_that_fit_and_are_stored_as_writt
         // The entries one by one from the start, as the sorting tool
         // goes: a pass, then the entry it stopped before taken exactly.
         for (int at = 0; at < static_cast<int>(data.size());) {
-            int narrow = check_pass(data, at, false);
+            int narrow = check_pass(data, at, limits, false);
             if (cpu_has_avx2_and_bit_counts()) {
-                EXPECT_EQ(check_pass(data, at, true), narrow) << "the AVX2 pass agrees";
+                EXPECT_EQ(check_pass(data, at, limits, true), narrow) << "the AVX2 pass agrees";
             }
             size_t lf = data.find('\n', static_cast<size_t>(narrow));
             if (lf == std::string::npos)
@@ -125,8 +125,10 @@ TEST(PassPlainEntries, should_pass_only_entries_that_fit_and_are_stored_as_writt
 
 TEST(PassPlainEntries, should_pass_all_whole_chunks_of_fitting_entries)
 {
+    if (!byte_masks_built)
+        GTEST_SKIP() << "built without the scanners";
     std::mt19937 random(4);
-    set_limits(ScreenSize{80, 25});
+    const SieveLimits limits = sieve_limits(ScreenSize{80, 25});
     for (int round = 0; round < 100; round++) {
         std::string data;
         size_t longest = 0;
@@ -137,7 +139,7 @@ TEST(PassPlainEntries, should_pass_all_whole_chunks_of_fitting_entries)
         }
         PlainEntries passed = {0, 0};
         int length = static_cast<int>(data.size());
-        int until = pass_plain_entries(reinterpret_cast<const unsigned char*>(data.data()), length, &passed);
+        int until = pass_plain_entries(reinterpret_cast<const unsigned char*>(data.data()), length, &passed, limits);
         EXPECT_EQ(until, length);
         // Only what follows the last LF of the last whole chunk is left.
         EXPECT_LT(length - passed.bytes, 64 + static_cast<int>(longest));
@@ -146,13 +148,13 @@ TEST(PassPlainEntries, should_pass_all_whole_chunks_of_fitting_entries)
 
 TEST(PassPlainEntries, should_pass_nothing_on_a_screen_narrower_than_a_chunk)
 {
-    set_limits(ScreenSize{71, 25});
+    const SieveLimits limits = sieve_limits(ScreenSize{71, 25});
     std::string data;
     for (int i = 0; i < 100; i++)
         data += "short|entry\r\n";
     PlainEntries passed = {0, 0};
     int length = static_cast<int>(data.size());
-    EXPECT_EQ(pass_plain_entries(reinterpret_cast<const unsigned char*>(data.data()), length, &passed), length);
+    EXPECT_EQ(pass_plain_entries(reinterpret_cast<const unsigned char*>(data.data()), length, &passed, limits), length);
     EXPECT_EQ(passed.count, 0);
     EXPECT_EQ(passed.bytes, 0);
 }

@@ -14,6 +14,7 @@
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
+#include "support/same_bytes.h"
 #include "support/sieve_model.h"
 #include "support/temp_dir.h"
 
@@ -140,8 +141,8 @@ TEST_F(SieveTest, should_sort_as_a_plain_model_of_the_rules_does)
         dir.write("random.dat", data);
         RunResult r = run({"random.dat"});
         ASSERT_EQ(r.exit_code, 0) << "round " << round;
-        ASSERT_EQ(ok(), expected.ok) << "round " << round;
-        ASSERT_EQ(bad(), expected.bad) << "round " << round;
+        ASSERT_TRUE(same_bytes(ok(), expected.ok)) << "round " << round;
+        ASSERT_TRUE(same_bytes(bad(), expected.bad)) << "round " << round;
         ASSERT_EQ(r.out.size(), sorting("RANDOM.DAT").size() + 2 * static_cast<size_t>(expected.entries) + std::strlen(done))
             << "one spinner step an entry";
     }
@@ -184,8 +185,8 @@ TEST_F(SieveTest, should_sort_files_of_many_blocks_as_the_plain_model_does)
         dir.write("blocks.dat", data);
         RunResult r = run({"blocks.dat"});
         ASSERT_EQ(r.exit_code, 0) << "round " << round;
-        ASSERT_EQ(ok(), sorted.ok) << "round " << round;
-        ASSERT_EQ(bad(), sorted.bad) << "round " << round;
+        ASSERT_TRUE(same_bytes(ok(), sorted.ok)) << "round " << round;
+        ASSERT_TRUE(same_bytes(bad(), sorted.bad)) << "round " << round;
         std::string steps;
         for (int i = 0; i < sorted.entries; i++)
             steps += std::string("\b") + "-\\|/"[i % 4];
@@ -223,8 +224,8 @@ TEST_F(SieveTest, should_sort_across_the_edge_of_a_read_block_as_the_plain_model
         dir.write("edge.dat", data);
         RunResult r = run({"edge.dat"});
         ASSERT_EQ(r.exit_code, 0) << c.what;
-        ASSERT_EQ(ok(), sorted.ok) << c.what;
-        ASSERT_EQ(bad(), sorted.bad) << c.what;
+        ASSERT_TRUE(same_bytes(ok(), sorted.ok)) << c.what;
+        ASSERT_TRUE(same_bytes(bad(), sorted.bad)) << c.what;
         ASSERT_EQ(r.out.size(), sorting("EDGE.DAT").size() + 2 * static_cast<size_t>(sorted.entries) + std::strlen(done))
             << c.what;
     }

@@ -24,14 +24,14 @@ std::string short_lines(int count)
     return text;
 }
 
-bool is_bad(const std::string& text)
+bool is_bad(const std::string& text, SieveLimits limits)
 {
-    return entry_is_bad(text.data(), static_cast<int>(text.size()));
+    return entry_is_bad(text.data(), static_cast<int>(text.size()), limits);
 }
 
 TEST(EntryIsBad, should_follow_the_run_rule_on_an_80_by_25_screen)
 {
-    set_limits(ScreenSize{80, 25});
+    const SieveLimits limits = sieve_limits(ScreenSize{80, 25});
     struct Case {
         std::string text;
         bool bad;
@@ -56,7 +56,7 @@ TEST(EntryIsBad, should_follow_the_run_rule_on_an_80_by_25_screen)
         {times(35, 'x') + std::string(1, '\0') + times(35, 'x') + "\n", true, "a NUL counts like any byte"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(is_bad(c.text), c.bad) << c.what;
+        EXPECT_EQ(is_bad(c.text, limits), c.bad) << c.what;
 }
 
 TEST(EntryIsBad, should_take_its_limits_from_the_screen_modulo_256)
@@ -70,14 +70,14 @@ TEST(EntryIsBad, should_take_its_limits_from_the_screen_modulo_256)
         {{80, 25}, 72, 21}, {{255, 255}, 247, 251}, {{8, 4}, 0, 0}, {{1, 1}, 249, 253}, {{7, 3}, 255, 255},
     };
     for (const Case& c : cases) {
-        set_limits(c.size);
-        EXPECT_EQ(width_limit, c.width) << int{c.size.width};
-        EXPECT_EQ(height_limit, c.height) << int{c.size.height};
+        SieveLimits limits = sieve_limits(c.size);
+        EXPECT_EQ(limits.width_limit, c.width) << int{c.size.width};
+        EXPECT_EQ(limits.height_limit, c.height) << int{c.size.height};
     }
     // Limits of 0: every entry with a character is bad.
-    set_limits(ScreenSize{8, 25});
-    EXPECT_TRUE(is_bad("a"));
-    EXPECT_FALSE(is_bad(""));
+    const SieveLimits zero = sieve_limits(ScreenSize{8, 25});
+    EXPECT_TRUE(is_bad("a", zero));
+    EXPECT_FALSE(is_bad("", zero));
 }
 
 TEST(EntryIsBad, should_judge_an_entry_in_pieces_as_it_judges_it_whole)
@@ -85,8 +85,8 @@ TEST(EntryIsBad, should_judge_an_entry_in_pieces_as_it_judges_it_whole)
     std::mt19937 random(5);
     const char alphabet[] = {'a', 'b', '|', '|', '\0', ' '};
     for (int round = 0; round < 2000; round++) {
-        set_limits(ScreenSize{static_cast<unsigned char>(1 + random() % 255),
-                              static_cast<unsigned char>(1 + random() % 255)});
+        SieveLimits limits = sieve_limits(ScreenSize{static_cast<unsigned char>(1 + random() % 255),
+                                                     static_cast<unsigned char>(1 + random() % 255)});
         std::string text;
         size_t length = random() % 600;
         for (size_t i = 0; i < length; i++)
@@ -94,27 +94,27 @@ TEST(EntryIsBad, should_judge_an_entry_in_pieces_as_it_judges_it_whole)
         if (random() % 2)
             text += '\n';
         EntryRuns runs;
-        entry_runs_start(&runs);
+        entry_runs_start(&runs, limits);
         for (size_t at = 0; at < text.size();) {
             size_t piece = std::min(text.size() - at, static_cast<size_t>(random() % 80));
             entry_runs_add(&runs, text.data() + at, static_cast<int>(piece));
             at += piece;
         }
-        ASSERT_EQ(entry_runs_bad(&runs), is_bad(text)) << testing::PrintToString(text);
+        ASSERT_EQ(entry_runs_bad(&runs), is_bad(text, limits)) << testing::PrintToString(text);
     }
 }
 
 TEST(AdvanceSpinner, should_turn_the_mark_round_over_the_last_one)
 {
-    spinner_state = 0;
+    char spinner_state = 0;
     testing::internal::CaptureStdout();
     std::string marks;
     for (int i = 0; i < 5; i++) {
-        advance_spinner();
+        advance_spinner(&spinner_state);
         marks += spinner_state;
     }
     spinner_state = 'x';
-    advance_spinner();
+    advance_spinner(&spinner_state);
     marks += spinner_state;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\b-\b\\\b|\b/\b-\b-");
     EXPECT_EQ(marks, "-\\|/--");
@@ -126,23 +126,23 @@ TEST(AdvanceSpinner, should_make_many_steps_as_the_same_number_of_single_steps_w
     const int counts[] = {0, 1, 2, 3, 4, 5, 127, 128, 129, 300, 1000};
     for (char start : starts) {
         for (int count : counts) {
-            spinner_state = start;
+            char spinner_state = start;
             testing::internal::CaptureStdout();
             for (int i = 0; i < count; i++)
-                advance_spinner();
+                advance_spinner(&spinner_state);
             std::string one_by_one = testing::internal::GetCapturedStdout();
             char state_after = spinner_state;
 
             spinner_state = start;
             testing::internal::CaptureStdout();
-            advance_spinner_by(count);
+            advance_spinner_by(&spinner_state, count);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), one_by_one) << int{start} << " " << count;
             EXPECT_EQ(spinner_state, state_after) << int{start} << " " << count;
         }
     }
 }
 
-TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
+TEST(SieveArguments, should_take_the_first_argument_as_a_help_request_or_the_path)
 {
     std::string long_path = times(300, 'p') + "/" + times(200, 'q') + ".dat";
     struct Case {
@@ -170,7 +170,7 @@ TEST(ScanArguments, should_take_the_first_argument_as_a_help_request_or_the_path
         for (std::string& s : strings)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        SieveArguments scanned = scan_arguments(static_cast<int>(strings.size()), argv.data());
+        SieveArguments scanned = sieve_scan_arguments(static_cast<int>(strings.size()), argv.data());
         EXPECT_EQ(scanned.help, c.help) << testing::PrintToString(c.arguments);
         if (!c.help) {
             EXPECT_EQ(scanned.data_path, c.path) << testing::PrintToString(c.arguments);

@@ -4,11 +4,11 @@ ModelAudit audit_by_model(const std::string& data)
 {
     ModelAudit audit;
     const AuditLimits screen_80_by_25 = {72, 19};
-    std::string stored = data.substr(0, data.find('\x1A'));
+    std::string stored = text_mode_data(data);
     unsigned long line_number = 0;
     size_t pos = 0;
     while (pos < stored.size()) {
-        ModelRead read = model_read(stored, pos);
+        ModelRead read = audit_model_read(stored, pos);
         pos = read.next;
         // Nothing but CRs left: no read.
         if (read.text.empty())

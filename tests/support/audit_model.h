@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "audit/fitting_reads.h"
 #include "audit/oversize.h"
+#include "support/text_model.h"
 
 // The measure as a walk over every byte, the plainest way to say it.
 inline bool walked_oversized(const std::string& text, AuditLimits limits)
@@ -26,28 +28,11 @@ inline bool walked_oversized(const std::string& text, AuditLimits limits)
     return longest > limits.width_limit || count > limits.height_limit;
 }
 
-// One read as the text reader makes it from bytes at pos: CRs left
-// out, at most 1023 bytes, up to and including an LF. complete is false
-// when the bytes end before the read would.
-struct ModelRead {
-    std::string text;
-    size_t next;
-    bool complete;
-};
-
-inline ModelRead model_read(const std::string& bytes, size_t pos)
+// One read as the checking tool's text reader makes it from bytes at
+// pos: at most 1023 bytes.
+inline ModelRead audit_model_read(const std::string& bytes, size_t pos)
 {
-    ModelRead read = {"", pos, false};
-    while (read.next < bytes.size() && read.text.size() < 1023) {
-        char c = bytes[read.next++];
-        if (c == '\r')
-            continue;
-        read.text += c;
-        if (c == '\n')
-            break;
-    }
-    read.complete = read.text.size() == 1023 || (!read.text.empty() && read.text.back() == '\n');
-    return read;
+    return text_mode_read(bytes, pos, 1023);
 }
 
 // What is wrong with passed as pass_fitting_reads's answer for bytes,
@@ -57,7 +42,7 @@ inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits lim
 {
     size_t pos = 0;
     for (int i = 0; i < passed.count; i++) {
-        ModelRead read = model_read(bytes, pos);
+        ModelRead read = audit_model_read(bytes, pos);
         if (!read.complete)
             return "passed over an unfinished read " + std::to_string(i);
         if (walked_oversized(read.text, limits))
@@ -68,7 +53,7 @@ inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits lim
         return "passed " + std::to_string(passed.bytes) + " bytes, the reads take " + std::to_string(pos);
     if (pos == bytes.size())
         return "";
-    ModelRead next = model_read(bytes, pos);
+    ModelRead next = audit_model_read(bytes, pos);
     bool left_for_the_line_buffer = !next.complete || next.text.back() != '\n' ||
                                     walked_oversized(next.text, limits) || next.next - pos > 1023 ||
                                     next.text.find('\0') != std::string::npos;
@@ -76,7 +61,6 @@ inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits lim
         return "stopped at a read that fits at " + std::to_string(pos);
     return "";
 }
-
 
 struct ModelAudit {
     std::string listing;   // "Line #n:  ...", as the tool prints it, for each oversized read

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "audit/oversize.h"
-#include "console/console.h"
+#include "console/screen_size.h"
 #include "sieve/judge.h"
 #include "viewer/calendar.h"
 #include "viewer/entry.h"
@@ -35,12 +35,11 @@ inline RealVerdicts real_verdicts(const std::string& entry, int width, int heigh
         char title[32];
         std::snprintf(title, sizeof title, " %s's Thought... ", day);
         std::string held = read_by_viewer.substr(0, static_cast<size_t>(entry_buffer_size - 1));
-        v.viewer_shows = v.viewer_shows && frame_fits(measure_entry(title, held.c_str()), width, height);
+        v.viewer_shows = v.viewer_shows && frame_fits(frame_measure(title, held.c_str()), width, height);
     }
     std::string read_by_tools = entry + "\n";
     ScreenSize screen = {static_cast<unsigned char>(width), static_cast<unsigned char>(height)};
-    set_limits(screen);
-    v.sieve_keeps = !entry_is_bad(read_by_tools.data(), static_cast<int>(read_by_tools.size()));
+    v.sieve_keeps = !entry_is_bad(read_by_tools.data(), static_cast<int>(read_by_tools.size()), sieve_limits(screen));
     v.audit_passes = read_by_tools.size() <= static_cast<size_t>(audit_read_size) &&
                      !entry_is_oversized(read_by_tools.c_str(), audit_limits(screen));
     return v;

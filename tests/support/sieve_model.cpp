@@ -1,5 +1,7 @@
 #include "support/sieve_model.h"
 
+#include "support/text_model.h"
+
 ModelSort sort_by_model(const std::string& data)
 {
     ModelSort sorted;
@@ -11,11 +13,7 @@ ModelSort sort_by_model(const std::string& data)
         sorted.entries++;
         entry.clear();
     };
-    for (char c : data) {
-        if (c == 0x1A)
-            break;
-        if (c == '\r')
-            continue;
+    for (char c : text_mode_text(data)) {
         entry += c;
         if (c == '\n')
             judge();

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(MeasureEntry, should_size_the_frame_by_the_widest_display_line_or_the_title)
+TEST(FrameMeasure, should_size_the_frame_by_the_widest_display_line_or_the_title)
 {
     const std::string monday = " Monday's Thought... ";   // 21 characters
     const std::string forty(40, 'x');
@@ -29,7 +29,7 @@ TEST(MeasureEntry, should_size_the_frame_by_the_widest_display_line_or_the_title
         {monday, "", 29, 4},
     };
     for (const Case& c : cases) {
-        FrameSize frame = measure_entry(c.title.c_str(), c.entry.c_str());
+        FrameSize frame = frame_measure(c.title.c_str(), c.entry.c_str());
         EXPECT_EQ(frame.span, c.span) << testing::PrintToString(c.entry);
         EXPECT_EQ(frame.depth, c.depth) << testing::PrintToString(c.entry);
     }
@@ -58,12 +58,12 @@ TEST(FrameFits, should_leave_two_columns_and_four_rows_of_the_screen_free)
     const std::string longest_first = std::string(71, 'x') + "|y\r\n";
     const std::string longest_last = "y|" + std::string(68, 'x') + "\r\n";
     const std::string too_long_last = "y|" + std::string(69, 'x') + "\r\n";
-    EXPECT_TRUE(frame_fits(measure_entry(title.c_str(), seventeen.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(measure_entry(title.c_str(), (seventeen + "|a").c_str()), 80, 25));
-    EXPECT_TRUE(frame_fits(measure_entry(title.c_str(), longest_first.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(measure_entry(title.c_str(), ("x" + longest_first).c_str()), 80, 25));
-    EXPECT_TRUE(frame_fits(measure_entry(title.c_str(), longest_last.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(measure_entry(title.c_str(), too_long_last.c_str()), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), seventeen.c_str()), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), (seventeen + "|a").c_str()), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_first.c_str()), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), ("x" + longest_first).c_str()), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_last.c_str()), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), too_long_last.c_str()), 80, 25));
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 // passes over exactly the reads that surely fit.
 #include <string>
 
-#include "support/audit_model.h"
+#include "audit/fitting_reads.h"
 #include "audit/oversize.h"
 #include "fuzz_input.h"
 #include "platform/byte_masks.h"
+#include "support/audit_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,13 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each read as the line buffer would hold it.
     size_t pos = 0;
     while (pos < bytes.size()) {
-        ModelRead read = model_read(bytes, pos);
+        ModelRead read = audit_model_read(bytes, pos);
         FUZZ_CHECK(entry_is_oversized(read.text.c_str(), limits) == walked_oversized(read.text, limits));
         pos = read.next;
     }
 
     // The quick pass sees the file's bytes as stored, up to a Ctrl-Z.
-    std::string stored = bytes.substr(0, bytes.find('\x1A'));
+    // Without the scanners it passes over nothing, and there is nothing
+    // more to check.
+    if (!byte_masks_built)
+        return 0;
+    std::string stored = text_mode_data(bytes);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(stored.data());
     int length = static_cast<int>(stored.size());
     FittingReads narrow = pass_fitting_reads_with(p, length, limits, false);

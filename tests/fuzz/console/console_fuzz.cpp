@@ -5,7 +5,6 @@
 // moves, colours, bells and glyphs only: no byte that a terminal would
 // take as a control of its own. Keyboard bytes decode into keys that
 // take what they say they take.
-#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -18,14 +17,6 @@ namespace {
 
 ConsoleModel model;
 ConsoleModel before;
-
-void formatted(ConsoleModel* m, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    model_write_formatted(m, format, args);
-    va_end(args);
-}
 
 void check_after(const ConsoleModel& was)
 {
@@ -131,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check_keys(take_rest(&in));
         return 0;
     }
-    int width = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
-    int height = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
+    int width = 1 + static_cast<int>(take_byte(&in) % console_max_dimension);
+    int height = 1 + static_cast<int>(take_byte(&in) % console_max_dimension);
     int x = static_cast<int>(take_byte(&in));
     int y = static_cast<int>(take_byte(&in));
     model_init(&model, width, height, x, y);
@@ -175,23 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 5: {
-            // Only %s takes an argument here; other conversions stand
-            // as written.
-            std::string format = take_string(&in);
-            for (size_t i = 0; i + 1 < format.size(); i++) {
-                if (format[i] == '%' && (format[i + 1] == 'c' || format[i + 1] == 'd'))
-                    format[i + 1] = 'x';
-            }
-            formatted(&model, format.c_str(), "one", "two|three", "", "\x1B[2J", "five", "six", "seven", "eight",
-                      "nine", "ten", "eleven", "twelve", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                      "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35", "36", "37", "38",
-                      "39", "40", "41", "42", "43", "44", "45", "46", "47", "48", "49", "50", "51", "52", "53", "54",
-                      "55", "56", "57", "58", "59", "60", "61", "62", "63", "64", "65", "66", "67", "68", "69", "70",
-                      "71", "72", "73", "74", "75", "76", "77", "78", "79", "80", "81", "82", "83", "84", "85", "86",
-                      "87", "88", "89", "90", "91", "92", "93", "94", "95", "96", "97", "98", "99", "100", "101",
-                      "102", "103", "104", "105", "106", "107", "108", "109", "110", "111", "112", "113", "114",
-                      "115", "116", "117", "118", "119", "120", "121", "122", "123", "124", "125", "126", "127",
-                      "128");
+            // A text as the window writes one: up to its NUL, an escape
+            // sequence of its own now and then.
+            std::string text = take_string(&in);
+            if (kind & 0x80)
+                text += "\x1B[2J";
+            model_write(&model, reinterpret_cast<const unsigned char*>(text.c_str()), std::strlen(text.c_str()));
             break;
         }
         case 6:

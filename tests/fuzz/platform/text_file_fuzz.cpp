@@ -9,6 +9,7 @@
 
 #include "fuzz_input.h"
 #include "platform/text_file.h"
+#include "support/text_model.h"
 
 namespace {
 
@@ -33,10 +34,8 @@ std::string file_bytes(int fd)
 
 void read_calls(FuzzInput* in, const std::string& stored)
 {
-    size_t data_end = stored.find('\x1A');
-    if (data_end == std::string::npos)
-        data_end = stored.size();
-    const std::string text = without_crs(stored.substr(0, data_end));
+    size_t data_end = text_mode_data(stored).size();
+    const std::string text = text_mode_text(stored);
 
     FUZZ_CHECK(text_reader_open(&reader, data_file.path) == text_open_ok);
     // Where a position leads, as text: the text before it, CRs dropped.

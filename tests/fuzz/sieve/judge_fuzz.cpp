@@ -10,19 +10,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in = {data, size};
-    width_limit = static_cast<uint8_t>(take_byte(&in));
-    height_limit = static_cast<uint8_t>(take_byte(&in));
+    SieveLimits limits;
+    limits.width_limit = static_cast<uint8_t>(take_byte(&in));
+    limits.height_limit = static_cast<uint8_t>(take_byte(&in));
     unsigned piece_count = take_byte(&in) % 16;
     unsigned cuts[16];
     for (unsigned i = 0; i < piece_count; i++)
         cuts[i] = take_u16(&in);
     std::string entry = take_rest(&in);
 
-    bool expected = counted_bad(entry, width_limit, height_limit);
-    FUZZ_CHECK(entry_is_bad(entry.data(), static_cast<int>(entry.size())) == expected);
+    bool expected = counted_bad(entry, limits.width_limit, limits.height_limit);
+    FUZZ_CHECK(entry_is_bad(entry.data(), static_cast<int>(entry.size()), limits) == expected);
 
     EntryRuns runs;
-    entry_runs_start(&runs);
+    entry_runs_start(&runs, limits);
     size_t pos = 0;
     for (unsigned i = 0; i < piece_count && pos < entry.size(); i++) {
         size_t length = cuts[i] % (entry.size() - pos + 1);

@@ -10,11 +10,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/console.h"
 #include "fuzz_input.h"
 #include "platform/text_file.h"
 #include "sieve/exit_codes.h"
 #include "sieve/judge.h"
 #include "sieve/sieve.h"
+#include "support/text_model.h"
 
 namespace {
 
@@ -119,10 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char program[] = "psieve";
     char path[] = "pithies.dat";
     char* argv[] = {program, path, nullptr};
-    FUZZ_CHECK(sieve_main(2, argv) == exit_sorted);
+    FUZZ_CHECK(sieve_main(2, argv) == sieve_exit_sorted);
     std::fflush(stdout);
 
-    std::string text = without_crs(stored.substr(0, stored.find('\x1A')));
+    // Judged on the screen the tool saw.
+    SieveLimits limits = sieve_limits(screen_size());
+    std::string text = text_mode_text(stored);
     std::string ok = as_text(file_bytes("pithies.ok"));
     std::string bad = as_text(file_bytes("pithies.bad"));
     size_t ok_at = 0;
@@ -131,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (start < text.size()) {
         size_t lf = text.find('\n', start);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
-        bool is_bad = entry_is_bad(text.data() + start, static_cast<int>(end - start));
+        bool is_bad = entry_is_bad(text.data() + start, static_cast<int>(end - start), limits);
         std::string& output = is_bad ? bad : ok;
         size_t& at = is_bad ? bad_at : ok_at;
         FUZZ_CHECK(output.compare(at, end - start, text, start, end - start) == 0);

@@ -12,7 +12,7 @@
 #include "audit/arguments.h"
 #include "fuzz_input.h"
 #include "sieve/arguments.h"
-#include "viewer/options.h"
+#include "viewer/arguments.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void check_viewer(const std::vector<std::string>& given)
     make_arguments(given, &a);
     char default_path[] = "default.dat";
     ViewerOptions options = {false, false, 0, default_path};
-    bool scanned = scan_options(static_cast<int>(given.size()), a.argv.data(), &options);
+    bool scanned = viewer_scan_arguments(static_cast<int>(given.size()), a.argv.data(), &options);
     FUZZ_CHECK(options.colorset_index >= 0 && options.colorset_index <= 6);
     bool from_arguments = options.data_path == default_path;
     for (size_t i = 1; i < given.size() && given[i].c_str()[0] != '\0'; i++) {
@@ -93,7 +93,7 @@ void check_sieve(const std::vector<std::string>& given)
 {
     Arguments a;
     make_arguments(given, &a);
-    SieveArguments scanned = scan_arguments(static_cast<int>(given.size()), a.argv.data());
+    SieveArguments scanned = sieve_scan_arguments(static_cast<int>(given.size()), a.argv.data());
     if (given.size() < 2) {
         FUZZ_CHECK(!scanned.help && std::strcmp(scanned.data_path, "pithies.dat") == 0);
     } else {
@@ -110,7 +110,7 @@ void check_sieve(const std::vector<std::string>& given)
 void check_default_path(const std::string& own, size_t size)
 {
     char* out = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
-    default_data_path(own.c_str(), out, size);
+    viewer_default_data_path(own.c_str(), out, size);
     if (size == 0) {
         std::free(out);
         return;

@@ -19,8 +19,8 @@ ConsoleModel model;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in = {data, size};
-    int width = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
-    int height = 1 + static_cast<int>(take_byte(&in) % model_max_dimension);
+    int width = 1 + static_cast<int>(take_byte(&in) % console_max_dimension);
+    int height = 1 + static_cast<int>(take_byte(&in) % console_max_dimension);
     // Titles as the window makes them, under 30 bytes; entries as the
     // entry buffer holds them.
     std::string title = take_bytes(&in, take_byte(&in) % 30);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     title = title.c_str();
     entry = entry.c_str();
 
-    FrameSize frame = measure_entry(title.c_str(), entry.c_str());
+    FrameSize frame = frame_measure(title.c_str(), entry.c_str());
 
     int bars = 0;
     int widest = static_cast<int>(title.size()) + 2;

@@ -19,9 +19,9 @@ struct ViewerOptions {
 // any other is the data path, the last one winning. Returns false as
 // soon as an argument asks for the help screen (? and unknown or
 // incomplete options alike); options is then partly filled.
-bool scan_options(int argc, char* const* argv, ViewerOptions* options);
+bool viewer_scan_arguments(int argc, char* const* argv, ViewerOptions* options);
 
 // The data file that sits beside the program: its own path with the
 // three characters after the last . of its file name replaced by DAT
 // when exactly three follow it, and with .dat added otherwise.
-void default_data_path(const char* own_path, char* out, size_t size);
+void viewer_default_data_path(const char* own_path, char* out, size_t size);

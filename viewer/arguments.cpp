@@ -1,8 +1,9 @@
-#include "viewer/options.h"
+#include "viewer/arguments.h"
 
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "viewer/window_display.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool is_option(const char* argument)
 
 } // namespace
 
-bool scan_options(int argc, char* const* argv, ViewerOptions* options)
+bool viewer_scan_arguments(int argc, char* const* argv, ViewerOptions* options)
 {
     for (int i = 1; i < argc; i++) {
         const char* argument = argv[i];
@@ -34,7 +35,7 @@ bool scan_options(int argc, char* const* argv, ViewerOptions* options)
                 if (argument[2] == '\0')
                     return false;
                 int index = argument[2] - '1';
-                if (index < 0 || index > 6)
+                if (index < 0 || index >= colorset_count)
                     return false;
                 options->colorset_index = static_cast<int16_t>(index);
                 break;
@@ -51,7 +52,7 @@ bool scan_options(int argc, char* const* argv, ViewerOptions* options)
     return true;
 }
 
-void default_data_path(const char* own_path, char* out, size_t size)
+void viewer_default_data_path(const char* own_path, char* out, size_t size)
 {
     if (size == 0)
         return;

@@ -1,4 +1,4 @@
-#include "viewer/options.h"
+#include "viewer/arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ Scan scan(std::vector<std::string> arguments)
     argv.push_back(nullptr);
     Scan result;
     result.options = ViewerOptions{false, false, 0, "default"};
-    result.ok = scan_options(static_cast<int>(arguments.size()), argv.data(), &result.options);
+    result.ok = viewer_scan_arguments(static_cast<int>(arguments.size()), argv.data(), &result.options);
     // The path points into arguments, which are about to go.
     static std::string kept;
     kept = result.options.data_path;
@@ -29,7 +29,7 @@ Scan scan(std::vector<std::string> arguments)
     return result;
 }
 
-TEST(ScanOptions, should_set_modes_colorset_and_path)
+TEST(ViewerArguments, should_set_modes_colorset_and_path)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -72,7 +72,7 @@ TEST(ScanOptions, should_set_modes_colorset_and_path)
     }
 }
 
-TEST(ScanOptions, should_ask_for_help_for_a_question_or_an_option_it_does_not_know)
+TEST(ViewerArguments, should_ask_for_help_for_a_question_or_an_option_it_does_not_know)
 {
     const std::vector<std::string> cases[] = {
         {"?"},  {"?abc"}, {"/?"}, {"-?"}, {"-x"}, {"/"},  {"-"},
@@ -104,7 +104,7 @@ TEST(DefaultDataPath, should_sit_beside_the_program)
     };
     for (const Case& c : cases) {
         char out[64];
-        default_data_path(c.program, out, sizeof out);
+        viewer_default_data_path(c.program, out, sizeof out);
         EXPECT_STREQ(out, c.data) << c.program;
     }
 }

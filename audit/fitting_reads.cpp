@@ -1,0 +1,199 @@
+#include "audit/fitting_reads.h"
+
+#include "platform/byte_masks.h"
+
+#if PITHIES_SIMD
+
+namespace {
+
+// Bytes are looked at 64 at a time, one bit of a mask for each.
+constexpr int chunk_size = byte_mask_width;
+
+// Which of the 64 bytes at p are bars and which are LFs.
+struct ChunkMasks {
+    uint64_t bars;
+    uint64_t lfs;
+};
+
+ChunkMasks bars_and_lfs(const unsigned char* p)
+{
+    ByteMasks m = bar_lf_cr_masks(p);
+    return ChunkMasks{m.bars, m.lfs};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), always_inline)) inline ChunkMasks bars_and_lfs_avx2(const unsigned char* p)
+{
+    ByteMasks m = bar_lf_cr_masks_avx2(p);
+    return ChunkMasks{m.bars, m.lfs};
+}
+#endif
+
+// Passes over reads from passed->bytes on, measuring each exactly as
+// entry_is_oversized does, until the reads passed reach until. False
+// when it stopped short, before a read it cannot pass.
+bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, int until, FittingReads* passed)
+{
+    // The read being measured: where it and its current display line
+    // start, the CRs of that display line (they are dropped, so they do
+    // not count), its longest display line and its bars so far. Each
+    // byte that matters updates them without a branch on its kind, since
+    // bars, CRs and LFs come in no order a processor could guess.
+    int read_start = passed->bytes;
+    int line_start = read_start;
+    int crs = 0;
+    int longest = 0;
+    int bars = 0;
+    for (int base = read_start; base < length; base += chunk_size) {
+        // No LF within a read's reach: the read stops short of it.
+        if (base - read_start > audit_read_size)
+            return false;
+        // The bytes that matter to the exact measure: bars, and control
+        // bytes up to CR (NUL, LF and CR among them; the others change
+        // nothing).
+        uint64_t mask = bar_or_control_mask(bytes + base, length - base);
+        while (mask != 0) {
+            int at = base + __builtin_ctzll(mask);
+            mask &= mask - 1;
+            unsigned char c = bytes[at];
+            if (c == '\0')
+                return false;
+            bool is_bar = c == '|';
+            bool is_lf = c == '\n';
+            bool ends_display_line = is_bar || is_lf;
+            int display_length = at + is_lf - line_start - crs;
+            int new_longest = display_length > longest ? display_length : longest;
+            longest = ends_display_line ? new_longest : longest;
+            line_start = ends_display_line ? at + 1 : line_start;
+            crs = ends_display_line ? 0 : crs + (c == '\r');
+            bars += is_bar;
+            bool stop = at + 1 - read_start > audit_read_size || longest > limits.width_limit ||
+                        bars + 1 > limits.height_limit;
+            if (is_lf && stop)
+                return false;
+            passed->count += is_lf;
+            passed->bytes = is_lf ? at + 1 : passed->bytes;
+            if (passed->bytes >= until)
+                return true;
+            read_start = is_lf ? at + 1 : read_start;
+            longest = is_lf ? 0 : longest;
+            bars = is_lf ? 0 : bars;
+        }
+    }
+    return false;
+}
+
+// What the quick pass knows of the read it is in.
+struct QuickState {
+    int read_start;   // where the read being measured begins
+    int run;          // bytes since the last bar or LF
+    int bars;         // at least the bars since read_start
+};
+
+// Takes one chunk's masks into the state and passes over the reads
+// that end in it. False, with nothing changed, when the chunk may hold
+// or touch a read that does not fit. Whether a chunk holds a bar or an
+// LF is as good as random, so nothing here branches on it: the masks
+// are or-ed with a bit that keeps the bit scans defined, and results
+// are picked with masks.
+__attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int base, AuditLimits limits,
+                                                           QuickState* state, FittingReads* passed)
+{
+    constexpr uint64_t top = uint64_t{1} << 63;
+    uint64_t ends = m.bars | m.lfs;
+    // A chunk without a bar or an LF counts one byte short here; the
+    // next chunk, or the exact measure after the last, sees the rest.
+    int first_gap = state->run + __builtin_ctzll(ends | top);
+    int chunk_bars = count_bits(m.bars);
+    // The bars and the bytes are counted from the start of the last
+    // chunk that held an LF, which is never less than from the read's
+    // own start.
+    int counted_bars = state->bars + chunk_bars;
+    if ((first_gap >= limits.width_limit) | (counted_bars + 1 > limits.height_limit) |
+        (base + chunk_size - state->read_start > audit_read_size))
+        return false;
+    int no_end = -static_cast<int>(ends == 0);
+    state->run = __builtin_clzll(ends | 1) + (no_end & (state->run + 1));
+    int has_lf = -static_cast<int>(m.lfs != 0);
+    int last_lf = 63 - __builtin_clzll(m.lfs | 1);
+    passed->count += count_bits(m.lfs);
+    state->read_start += has_lf & (base + last_lf + 1 - state->read_start);
+    passed->bytes = state->read_start;
+    state->bars = (has_lf & chunk_bars) | (~has_lf & counted_bars);
+    return true;
+}
+
+// Passes over whole chunks whose reads surely fit, judged on bars and
+// LFs alone: the distance between them bounds every display line from
+// above (CRs and a NUL only ever make the measure smaller), and so does
+// the count of bars since the read began bound its display lines. Every
+// display line within one chunk is shorter than 64, so only the ones
+// that reach across chunks need a look; this needs a width_limit of at
+// least 64. Returns the end of the first chunk it could not vouch for,
+// or length when fewer than 64 bytes are left; passed->bytes is then
+// where the read that chunk belongs to begins.
+int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
+{
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs(bytes + base), base, limits, &state, passed))
+            return base + chunk_size;
+    }
+    return length;
+}
+
+#if defined(__x86_64__)
+// The same with AVX2 and the bit-counting instructions that come with it.
+__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
+                                                                          AuditLimits limits, FittingReads* passed)
+{
+    QuickState state = {passed->bytes, 0, 0};
+    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(bars_and_lfs_avx2(bytes + base), base, limits, &state, passed))
+            return base + chunk_size;
+    }
+    return length;
+}
+
+#endif
+
+} // namespace
+
+FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide)
+{
+    FittingReads passed = {0, 0};
+    bool quick = limits.width_limit >= chunk_size;
+    for (;;) {
+        int until = length;
+        if (quick) {
+#if defined(__x86_64__)
+            until = wide ? pass_quickly_avx2(bytes, length, limits, &passed) : pass_quickly(bytes, length, limits, &passed);
+#else
+            (void)wide;
+            until = pass_quickly(bytes, length, limits, &passed);
+#endif
+        }
+        if (!pass_exactly(bytes, length, limits, until, &passed) || passed.bytes >= length)
+            return passed;
+    }
+}
+
+#else // PITHIES_SIMD
+
+FittingReads pass_fitting_reads_with(const unsigned char*, int, AuditLimits, bool)
+{
+    return FittingReads{0, 0};
+}
+
+#endif // PITHIES_SIMD
+
+namespace {
+
+const bool has_avx2 = cpu_has_avx2_and_bit_counts();
+
+} // namespace
+
+FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits)
+{
+    return pass_fitting_reads_with(bytes, length, limits, has_avx2);
+}

@@ -1,0 +1,20 @@
+#include "sieve/help.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sieve/exit_codes.h"
+
+void sieve_show_help()
+{
+    std::printf(
+        "    PSIEVE  Sorts a data file by what fits the screen\n"
+        "            Separates the good and bad pithies in a PITHIES data file.\n"
+        "            Good ones (those formatted properly to fit on the current\n"
+        "            screen) are placed in PITHIES.OK, and bad ones are left in\n"
+        "            PITHIES.BAD.\n"
+        "\n"
+        "            Run as PSIEVE <filename>, or just PSIEVE if PITHIES.DAT is\n"
+        "            in the current directory.\n");
+    std::exit(sieve_exit_refused);
+}

@@ -1,0 +1,10 @@
+// How the viewer ends.
+#pragma once
+
+// A normal end, the help screen, and Q at the walk's prompt.
+constexpr int viewer_exit_shown = 0;
+// The data file cannot be opened, or an entry is too large for the
+// window.
+constexpr int viewer_exit_cannot_show = 1;
+// Today's date cannot be worked out.
+constexpr int viewer_exit_no_day = 255;

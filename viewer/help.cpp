@@ -1,0 +1,35 @@
+#include "viewer/help.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "viewer/exit_codes.h"
+
+namespace {
+
+const char* const version = "2.2";
+
+const char* const help_text =
+    "   \n"
+    "   PITHIES.EXE %s  Shows a saying from a file, chosen at random\n"
+    "\n"
+    "   Options:\n"
+    "            /Text   Display saying in text mode, no window\n"
+    "                    Note: requires no keypress to continue\n"
+    "\n"
+    "              /C#   Use colorset #, where # is 1 to 7.\n"
+    "\n"
+    "               /A   Display all pithies sequentially\n"
+    "\n"
+    "       <filespec>   Specify alternate \"pithies\" file\n"
+    "                    Default is PITHIES.DAT in same dir as .EXE file\n"
+    "\n"
+    "          ? or /?   Display this help screen\n";
+
+} // namespace
+
+void viewer_show_help()
+{
+    std::printf(help_text, version);
+    std::exit(viewer_exit_shown);
+}
