@@ -181,34 +181,32 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
     while (used < room && !line_ended) {
         if (reader->start == reader->end && !fill(reader))
             break;
+        // No more bytes are looked at than the read can still take (a CR
+        // only ever takes fewer), so a line longer than the room costs
+        // its own bytes and never a look at the rest of the block.
+        int window = reader->end - reader->start;
+        if (window > room - used)
+            window = room - used;
+        cut_at_ctrl_z(reader, reader->start + window);
+        if (window > reader->end - reader->start)
+            window = reader->end - reader->start;
+        if (window == 0)
+            break;
         const unsigned char* p = reader->buffer + reader->start;
-        int available = reader->end - reader->start;
-        const void* lf = std::memchr(p, '\n', static_cast<size_t>(available));
-        int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : available;
-        // Only the bytes up to the LF are looked at for a Ctrl-Z, so that
-        // a line read into a new block does not go through all of it.
-        cut_at_ctrl_z(reader, reader->start + segment);
-        if (reader->end - reader->start < segment) {
-            segment = reader->end - reader->start;
-            lf = nullptr;
-            if (segment == 0)
-                break;
-        }
-        // Copies the stretches between CRs whole. Once the room is used
-        // up, a CR after it stays unread: it would not count anyway.
+        const void* lf = std::memchr(p, '\n', static_cast<size_t>(window));
+        int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : window;
+        // Copies the stretches between CRs whole; every byte of the
+        // segment fits in the room, so all of it is taken.
         int i = 0;
-        while (i < segment && used < room) {
+        while (i < segment) {
             const void* cr = std::memchr(p + i, '\r', static_cast<size_t>(segment - i));
             int stop = cr ? static_cast<int>(static_cast<const unsigned char*>(cr) - p) : segment;
-            int take = stop - i < room - used ? stop - i : room - used;
-            std::memcpy(out + used, p + i, static_cast<size_t>(take));
-            used += take;
-            i += take;
-            if (i == stop && cr != nullptr && used < room)
-                i++;
+            std::memcpy(out + used, p + i, static_cast<size_t>(stop - i));
+            used += stop - i;
+            i = cr ? stop + 1 : stop;
         }
-        reader->start += i;
-        line_ended = lf != nullptr && i == segment;
+        reader->start += segment;
+        line_ended = lf != nullptr;
     }
     out[used] = '\0';
     return used;

@@ -199,8 +199,10 @@ bool sort_next_entry(SieveRun* run)
 // of that kind, runs past the block or is longer than a read.
 int sort_plain_entry(SieveRun* run, const char* p, const char* end)
 {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (lf == nullptr || lf - p >= line_read_max)
+    // The LF is looked for no further than one read reaches.
+    int reach = end - p < line_read_max ? static_cast<int>(end - p) : line_read_max;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(reach)));
+    if (lf == nullptr)
         return 0;
     int length = static_cast<int>(lf - p) + 1;
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(length)));

@@ -253,4 +253,31 @@ TEST_F(PauditTest, should_report_the_same_lines_as_a_plain_reading_of_a_large_fi
     EXPECT_EQ(r.out, heading(upper(path)) + expected.listing + closing(expected.count));
 }
 
+// Lines far longer than a read, and a file with no line at all: the
+// tool looks at each byte a few times, however the file is cut into
+// lines, and never again for every piece that a long line is read in.
+TEST_F(PauditTest, should_look_at_each_byte_a_few_times_whatever_the_lines)
+{
+    const size_t size = 3 << 20;
+    struct Shape {
+        const char* what;
+        std::string data;
+    };
+    const Shape shapes[] = {
+        {"two lines of 1.5 MiB", repeat(std::string(size / 2 - 2, 'x') + "\r\n", 2)},
+        {"one line with no LF", std::string(size, 'x')},
+        {"NUL bytes only", std::string(size, '\0')},
+        {"lines of 64 KiB", repeat(std::string(65534, 'x') + "\r\n", static_cast<int>(size >> 16))},
+    };
+    for (const Shape& shape : shapes) {
+        std::string path = dir.write("shape.dat", shape.data);
+        RunResult r = run({path}, "", byte_search_count_env(dir.at("count")));
+        EXPECT_EQ(r.exit_code, 0) << shape.what;
+        ModelAudit expected = audit_by_model(shape.data);
+        EXPECT_TRUE(r.out == heading(upper(path)) + expected.listing + closing(expected.count)) << shape.what;
+        unsigned long long looked_at = std::stoull(read_file(dir.at("count")));
+        EXPECT_LE(looked_at, 6 * shape.data.size()) << shape.what;
+    }
+}
+
 } // namespace

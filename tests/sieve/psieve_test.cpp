@@ -447,4 +447,43 @@ TEST_F(SieveTest, should_refuse_a_directory_or_a_fifo_without_waiting)
     }
 }
 
+// Entries far longer than a read, and a file with no line end at all:
+// the tool looks at each byte a few times (an entry that does not fit a
+// read is read twice, to measure it and to copy it), however the file
+// is cut into lines, and never again for every piece of a long entry.
+TEST_F(SieveTest, should_look_at_each_byte_a_few_times_whatever_the_lines)
+{
+    const size_t size = 3 << 20;
+    std::string half = times(static_cast<int>(size / 2 - 2), 'x');
+    std::string line_64k = times(65534, 'x');
+    struct Shape {
+        const char* what;
+        std::string data;
+    };
+    const Shape shapes[] = {
+        {"two lines of 1.5 MiB", half + "\r\n" + half + "\r\n"},
+        {"one line with no LF", times(static_cast<int>(size), 'x')},
+        {"NUL bytes only", times(static_cast<int>(size), '\0')},
+        {"lines of 64 KiB", [&] {
+             std::string data;
+             while (data.size() < size)
+                 data += line_64k + "\r\n";
+             return data;
+         }()},
+    };
+    for (const Shape& shape : shapes) {
+        dir.write("shape.dat", shape.data);
+        RunOptions options;
+        options.directory = dir.path;
+        options.env = byte_search_count_env(dir.at("count"));
+        RunResult r = run_program({PSIEVE_BINARY, "shape.dat"}, options);
+        EXPECT_EQ(r.exit_code, 0) << shape.what;
+        ModelSort expected = sort_by_model(shape.data);
+        EXPECT_TRUE(same_bytes(bad(), expected.bad)) << shape.what;
+        EXPECT_TRUE(same_bytes(ok(), expected.ok)) << shape.what;
+        unsigned long long looked_at = std::stoull(read_file(dir.at("count")));
+        EXPECT_LE(looked_at, 10 * shape.data.size()) << shape.what;
+    }
+}
+
 } // namespace

@@ -203,3 +203,12 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
         asan_options_for_preload(),
     };
 }
+
+std::vector<std::string> byte_search_count_env(const std::string& count_path)
+{
+    return {
+        std::string("LD_PRELOAD=") + BYTE_SEARCH_COUNT_LIBRARY,
+        "BYTE_SEARCH_COUNT_FILE=" + count_path,
+        asan_options_for_preload(),
+    };
+}

@@ -49,3 +49,8 @@ std::vector<std::string> unlink_on_read_env(const std::string& name);
 // Environment entries under which the program's writes to a file whose
 // path holds name take its first `after` bytes, then fail with ENOSPC.
 std::vector<std::string> write_failure_env(const std::string& name, long long after);
+
+// Environment entries under which the program counts the bytes that its
+// calls of memchr look at, and writes the count to the file count_path
+// as it exits.
+std::vector<std::string> byte_search_count_env(const std::string& count_path);
