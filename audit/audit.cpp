@@ -60,15 +60,16 @@ int audit_main(int argc, char** argv)
     std::printf("Current screen is:  %2d columns wide, %2d lines high\n", screen.width, screen.height);
     std::printf("Reading %s ...\n\n", path);
 
-    // Most reads fit and are passed over in the read-ahead buffer itself;
-    // the rest are read into the line buffer one at a time and judged
-    // there. A line longer than the buffer comes in pieces, each one
-    // numbered and judged as a line of its own.
+    // Most reads fit and are passed over in the read-ahead buffer itself,
+    // which is looked at for a Ctrl-Z in the same pass; the rest are read
+    // into the line buffer one at a time and judged there. A line longer
+    // than the buffer comes in pieces, each one numbered and judged as a
+    // line of its own.
     uint64_t line_number = 0;
     uint64_t oversized_count = 0;
     for (;;) {
         const unsigned char* bytes = nullptr;
-        int length = text_reader_peek(data_file, &bytes);
+        int length = text_reader_peek_unchecked(data_file, &bytes);
         if (length == 0)
             break;
         FittingReads fitting = pass_fitting_reads(bytes, length, limits);

@@ -9,26 +9,6 @@ namespace {
 // Bytes are looked at 64 at a time, one bit of a mask for each.
 constexpr int chunk_size = byte_mask_width;
 
-// Which of the 64 bytes at p are bars and which are LFs.
-struct ChunkMasks {
-    uint64_t bars;
-    uint64_t lfs;
-};
-
-ChunkMasks bars_and_lfs(const unsigned char* p)
-{
-    ByteMasks m = bar_lf_cr_masks(p);
-    return ChunkMasks{m.bars, m.lfs};
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"), always_inline)) inline ChunkMasks bars_and_lfs_avx2(const unsigned char* p)
-{
-    ByteMasks m = bar_lf_cr_masks_avx2(p);
-    return ChunkMasks{m.bars, m.lfs};
-}
-#endif
-
 // Passes over reads from passed->bytes on, measuring each exactly as
 // entry_is_oversized does, until the reads passed reach until. False
 // when it stopped short, before a read it cannot pass.
@@ -49,14 +29,15 @@ bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, in
         if (base - read_start > audit_read_size)
             return false;
         // The bytes that matter to the exact measure: bars, and control
-        // bytes up to CR (NUL, LF and CR among them; the others change
-        // nothing).
+        // bytes up to Ctrl-Z (NUL, LF and CR among them; the others
+        // change nothing).
         uint64_t mask = bar_or_control_mask(bytes + base, length - base);
         while (mask != 0) {
             int at = base + __builtin_ctzll(mask);
             mask &= mask - 1;
             unsigned char c = bytes[at];
-            if (c == '\0')
+            // A NUL cuts the read's text short, and a Ctrl-Z ends the data.
+            if (c == '\0' || c == 0x1A)
                 return false;
             bool is_bar = c == '|';
             bool is_lf = c == '\n';
@@ -92,19 +73,20 @@ struct QuickState {
 
 // Takes one chunk's masks into the state and passes over the reads
 // that end in it. False, with nothing changed, when the chunk may hold
-// or touch a read that does not fit. Whether a chunk holds a bar or an
-// LF is as good as random, so nothing here branches on it: the masks
-// are or-ed with a bit that keeps the bit scans defined, and results
-// are picked with masks.
-__attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int base, AuditLimits limits,
+// or touch a read that does not fit, or holds a Ctrl-Z, where the data
+// end. Whether a chunk holds a bar or an LF is as good as random, so
+// nothing here branches on it but the rare refusal: the masks are
+// or-ed with a bit that keeps the bit scans defined, and results are
+// picked with masks.
+__attribute__((always_inline)) inline bool vouch_for_chunk(EndMasks m, int base, AuditLimits limits,
                                                            QuickState* state, FittingReads* passed)
 {
     constexpr uint64_t top = uint64_t{1} << 63;
-    uint64_t ends = m.bars | m.lfs;
+    int lf_count = count_bits(m.lfs);
+    int chunk_bars = count_bits(m.ends) - lf_count;
     // A chunk without a bar or an LF counts one byte short here; the
     // next chunk, or the exact measure after the last, sees the rest.
-    int first_gap = state->run + __builtin_ctzll(ends | top);
-    int chunk_bars = count_bits(m.bars);
+    int first_gap = state->run + __builtin_ctzll(m.ends | top);
     // The bars and the bytes are counted from the start of the last
     // chunk that held an LF, which is never less than from the read's
     // own start.
@@ -112,13 +94,14 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int bas
     if ((first_gap >= limits.width_limit) | (counted_bars + 1 > limits.height_limit) |
         (base + chunk_size - state->read_start > audit_read_size))
         return false;
-    int no_end = -static_cast<int>(ends == 0);
-    state->run = __builtin_clzll(ends | 1) + (no_end & (state->run + 1));
+    if (m.ctrl_z)
+        return false;
+    int no_end = -static_cast<int>(m.ends == 0);
+    state->run = __builtin_clzll(m.ends | 1) + (no_end & (state->run + 1));
     int has_lf = -static_cast<int>(m.lfs != 0);
     int last_lf = 63 - __builtin_clzll(m.lfs | 1);
-    passed->count += count_bits(m.lfs);
+    passed->count += lf_count;
     state->read_start += has_lf & (base + last_lf + 1 - state->read_start);
-    passed->bytes = state->read_start;
     state->bars = (has_lf & chunk_bars) | (~has_lf & counted_bars);
     return true;
 }
@@ -134,12 +117,17 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(ChunkMasks m, int bas
 // where the read that chunk belongs to begins.
 int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
 {
-    QuickState state = {passed->bytes, 0, 0};
-    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(bars_and_lfs(bytes + base), base, limits, &state, passed))
-            return base + chunk_size;
+    // Kept in locals, so that they can stay in registers.
+    FittingReads now = *passed;
+    QuickState state = {now.bytes, 0, 0};
+    int base = state.read_start;
+    for (; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(end_lf_masks(bytes + base), base, limits, &state, &now))
+            break;
     }
-    return length;
+    now.bytes = state.read_start;
+    *passed = now;
+    return length - base >= chunk_size ? base + chunk_size : length;
 }
 
 #if defined(__x86_64__)
@@ -147,12 +135,17 @@ int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, Fit
 __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
                                                                           AuditLimits limits, FittingReads* passed)
 {
-    QuickState state = {passed->bytes, 0, 0};
-    for (int base = state.read_start; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(bars_and_lfs_avx2(bytes + base), base, limits, &state, passed))
-            return base + chunk_size;
+    // Kept in locals, so that they can stay in registers.
+    FittingReads now = *passed;
+    QuickState state = {now.bytes, 0, 0};
+    int base = state.read_start;
+    for (; length - base >= chunk_size; base += chunk_size) {
+        if (!vouch_for_chunk(end_lf_masks_avx2(bytes + base), base, limits, &state, &now))
+            break;
     }
-    return length;
+    now.bytes = state.read_start;
+    *passed = now;
+    return length - base >= chunk_size ? base + chunk_size : length;
 }
 
 #endif

@@ -10,14 +10,16 @@ struct FittingReads {
     int bytes;   // how many bytes they took
 };
 
-// Goes through bytes as a text file holds them (CRs still in, nothing
-// from a Ctrl-Z on) read by read, as reads of audit_read_size bytes
-// would take them, and passes over every read that entry_is_oversized
-// would not flag. Stops before the first read that it cannot judge
-// whole here: one that is oversized, one whose LF is not among the
-// bytes or lies more than audit_read_size bytes on, and one holding a
-// NUL. That read is left to a read into the line buffer. The same
-// verdicts as entry_is_oversized on each read, found many at a time.
+// Goes through bytes as a text file stores them (CRs still in, and
+// maybe a Ctrl-Z, where the data end) read by read, as reads of
+// audit_read_size bytes would take them, and passes over every read
+// that entry_is_oversized would not flag. Stops before the first read
+// that it cannot judge whole here: one that is oversized, one whose LF
+// is not among the bytes or lies more than audit_read_size bytes on,
+// and one holding a NUL or a Ctrl-Z. That read is left to a read into
+// the line buffer, which finds the end of the data at the Ctrl-Z. The
+// same verdicts as entry_is_oversized on each read, found many at a
+// time, and in the same look at the bytes the search for a Ctrl-Z.
 FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits);
 
 // The same, with wide false: without the AVX2 instructions even where

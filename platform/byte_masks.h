@@ -85,8 +85,45 @@ inline ByteMasks bar_lf_cr_masks(const unsigned char* p)
     return m;
 }
 
+// Which of the 64 bytes at p end a display line (bars and LFs), which
+// are LFs, and whether any of them is a Ctrl-Z: all that a scanner that
+// counts bars as ends less LFs needs, in fewer steps than four masks.
+struct EndMasks {
+    uint64_t ends;
+    uint64_t lfs;
+    bool ctrl_z;
+};
+
+inline EndMasks end_lf_masks(const unsigned char* p)
+{
+    EndMasks m = {0, 0, false};
+#if defined(__SSE2__)
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i ctrl_z = _mm_set1_epi8(0x1A);
+    __m128i any_ctrl_z = _mm_setzero_si128();
+    for (int i = 0; i < byte_mask_width; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i lfs = _mm_cmpeq_epi8(x, lf);
+        m.lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lfs))) << i;
+        __m128i ends = _mm_or_si128(lfs, _mm_cmpeq_epi8(x, bar));
+        m.ends |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << i;
+        any_ctrl_z = _mm_or_si128(any_ctrl_z, _mm_cmpeq_epi8(x, ctrl_z));
+    }
+    m.ctrl_z = _mm_movemask_epi8(any_ctrl_z) != 0;
+#else
+    for (int i = 0; i < byte_mask_width; i++) {
+        m.ends |= static_cast<uint64_t>(p[i] == '|' || p[i] == '\n') << i;
+        m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
+        m.ctrl_z = m.ctrl_z || p[i] == 0x1A;
+    }
+#endif
+    return m;
+}
+
 // Which of the first available bytes at p (all 64 when there are that
-// many) are bars or control bytes up to CR, NUL, LF and CR among them.
+// many) are bars or control bytes up to Ctrl-Z, NUL, LF, CR and Ctrl-Z
+// among them.
 inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
 {
 #if defined(__SSE2__)
@@ -94,7 +131,7 @@ inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
         uint64_t mask = 0;
         for (int i = 0; i < byte_mask_width; i += 16) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('\r')), x);
+            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1A)), x);
             __m128i bar = _mm_cmpeq_epi8(x, _mm_set1_epi8('|'));
             mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, bar)))) << i;
         }
@@ -104,15 +141,21 @@ inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
     uint64_t mask = 0;
     int n = available < byte_mask_width ? available : byte_mask_width;
     for (int i = 0; i < n; i++)
-        mask |= static_cast<uint64_t>(p[i] <= '\r' || p[i] == '|') << i;
+        mask |= static_cast<uint64_t>(p[i] <= 0x1A || p[i] == '|') << i;
     return mask;
 }
 
 #if defined(__x86_64__)
+// The top bits of the 32 bytes of x, as 32 bits.
+__attribute__((target("avx2"), always_inline)) inline uint64_t bits_of_32(__m256i x)
+{
+    return static_cast<uint32_t>(_mm256_movemask_epi8(x));
+}
+
 // The bytes of x equal to those of wanted, as 32 bits.
 __attribute__((target("avx2"), always_inline)) inline uint64_t matches_of_32(__m256i x, __m256i wanted)
 {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, wanted)));
+    return bits_of_32(_mm256_cmpeq_epi8(x, wanted));
 }
 
 // The same masks 32 bytes at a time, on processors that have AVX2.
@@ -128,6 +171,23 @@ __attribute__((target("avx2"), always_inline)) inline ByteMasks bar_lf_cr_masks_
                      matches_of_32(low, lf) | matches_of_32(high, lf) << 32,
                      matches_of_32(low, cr) | matches_of_32(high, cr) << 32,
                      matches_of_32(low, ctrl_z) | matches_of_32(high, ctrl_z) << 32};
+}
+
+// The end and LF masks 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"), always_inline)) inline EndMasks end_lf_masks_avx2(const unsigned char* p)
+{
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i bar = _mm256_set1_epi8('|');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    __m256i low_lfs = _mm256_cmpeq_epi8(low, lf);
+    __m256i high_lfs = _mm256_cmpeq_epi8(high, lf);
+    __m256i low_ends = _mm256_or_si256(low_lfs, _mm256_cmpeq_epi8(low, bar));
+    __m256i high_ends = _mm256_or_si256(high_lfs, _mm256_cmpeq_epi8(high, bar));
+    __m256i ctrl_zs = _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrl_z), _mm256_cmpeq_epi8(high, ctrl_z));
+    return EndMasks{bits_of_32(low_ends) | bits_of_32(high_ends) << 32,
+                    bits_of_32(low_lfs) | bits_of_32(high_lfs) << 32, _mm256_testz_si256(ctrl_zs, ctrl_zs) == 0};
 }
 #endif
 

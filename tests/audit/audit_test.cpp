@@ -99,7 +99,8 @@ TEST(EntryIsOversized, should_agree_with_a_walk_over_every_byte)
 }
 
 // Files of lines of every sort: short and long, with and without bars,
-// CRs anywhere, now and then a NUL, on the limits of several screens.
+// CRs anywhere, now and then a NUL or a Ctrl-Z, on the limits of several
+// screens.
 std::string random_file(std::mt19937& random, size_t size)
 {
     std::string bytes;
@@ -111,8 +112,14 @@ std::string random_file(std::mt19937& random, size_t size)
             line = repeat("ab|", static_cast<int>(random() % 40));
         if (kind == 2)
             line = std::string(60 + random() % 80, 'w');
+        // Control bytes that are neither NUL, LF, CR nor Ctrl-Z are text.
+        for (size_t i = 0; kind == 3 && i < line.size(); i += 1 + random() % 8)
+            line[i] = static_cast<char>(0x0E + random() % 12);
         bytes += line + (random() % 4 ? "\r\n" : "\n");
     }
+    // Now and then the data end at a Ctrl-Z within them.
+    if (random() % 4 == 0)
+        bytes[random() % bytes.size()] = 0x1A;
     return bytes;
 }
 

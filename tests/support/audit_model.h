@@ -35,14 +35,16 @@ inline ModelRead audit_model_read(const std::string& bytes, size_t pos)
     return text_mode_read(bytes, pos, 1023);
 }
 
-// What is wrong with passed as pass_fitting_reads's answer for bytes,
-// or an empty string when nothing is: each read passed over must fit,
+// What is wrong with passed as pass_fitting_reads's answer for bytes as
+// stored (a Ctrl-Z among them ends the data), or an empty string when
+// nothing is: each read passed over must fit and lie before the Ctrl-Z,
 // and the read it stopped at must be one the line buffer has to take.
 inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits limits, FittingReads passed)
 {
+    std::string data = text_mode_data(bytes);
     size_t pos = 0;
     for (int i = 0; i < passed.count; i++) {
-        ModelRead read = audit_model_read(bytes, pos);
+        ModelRead read = audit_model_read(data, pos);
         if (!read.complete)
             return "passed over an unfinished read " + std::to_string(i);
         if (walked_oversized(read.text, limits))
@@ -51,9 +53,11 @@ inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits lim
     }
     if (static_cast<size_t>(passed.bytes) != pos)
         return "passed " + std::to_string(passed.bytes) + " bytes, the reads take " + std::to_string(pos);
-    if (pos == bytes.size())
+    // At the end of the bytes, or at the Ctrl-Z, where the line buffer
+    // finds the end of the data.
+    if (pos == data.size())
         return "";
-    ModelRead next = audit_model_read(bytes, pos);
+    ModelRead next = audit_model_read(data, pos);
     bool left_for_the_line_buffer = !next.complete || next.text.back() != '\n' ||
                                     walked_oversized(next.text, limits) || next.next - pos > 1023 ||
                                     next.text.find('\0') != std::string::npos;

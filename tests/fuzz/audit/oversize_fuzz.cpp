@@ -27,19 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pos = read.next;
     }
 
-    // The quick pass sees the file's bytes as stored, up to a Ctrl-Z.
-    // Without the scanners it passes over nothing, and there is nothing
-    // more to check.
+    // The quick pass sees the file's bytes as stored, a Ctrl-Z among
+    // them, and stops before it. Without the scanners it passes over
+    // nothing, and there is nothing more to check.
     if (!byte_masks_built)
         return 0;
-    std::string stored = text_mode_data(bytes);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(stored.data());
-    int length = static_cast<int>(stored.size());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    int length = static_cast<int>(bytes.size());
     FittingReads narrow = pass_fitting_reads_with(p, length, limits, false);
-    FUZZ_CHECK(fitting_reads_fault(stored, limits, narrow).empty());
+    FUZZ_CHECK(fitting_reads_fault(bytes, limits, narrow).empty());
     if (cpu_has_avx2_and_bit_counts()) {
         FittingReads wide = pass_fitting_reads_with(p, length, limits, true);
-        FUZZ_CHECK(fitting_reads_fault(stored, limits, wide).empty());
+        FUZZ_CHECK(fitting_reads_fault(bytes, limits, wide).empty());
     }
     return 0;
 }
