@@ -7,6 +7,10 @@
 // Bytes the binary reader holds of the file at a time.
 constexpr int binary_window_size = 64 * 1024;
 
+// The window starts on a cache line: a read into memory that starts
+// just past a page boundary copies several times more slowly.
+constexpr int binary_window_alignment = 64;
+
 // A regular file open for binary reading. Every byte arrives as stored.
 // Positions are 64-bit, so files of any size work.
 struct BinaryFile {
@@ -15,7 +19,7 @@ struct BinaryFile {
     int64_t window_start;   // file position of window[0]
     int window_length;      // bytes of the window that hold file data
     int64_t end_seen;       // lowest position where a read found no byte
-    unsigned char window[binary_window_size];
+    alignas(binary_window_alignment) unsigned char window[binary_window_size];
 };
 
 // Opens path for reading: first as given; where a component of it does

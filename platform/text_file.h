@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <sys/uio.h>
 
-// Bytes a reader takes from the file at a time: large, so that the
-// system call and its setup are paid for rarely, and fixed, so that the
-// memory used does not depend on the file.
-constexpr int text_read_block_size = 1024 * 1024;
+// Bytes a reader takes from the file at a time: large enough that the
+// system call and its setup are paid for rarely, small enough that the
+// block stays in the processor's own cache while it is gone through,
+// and fixed, so that the memory used does not depend on the file.
+constexpr int text_read_block_size = 128 * 1024;
+
+// The read and write buffers start on a cache line: a read into memory
+// that starts just past a page boundary copies several times more
+// slowly, and the scanners take the block 64 bytes at a time.
+constexpr int text_buffer_alignment = 64;
 
 // Bytes a writer holds in memory before it writes them out.
 constexpr int text_buffer_size = 64 * 1024;
@@ -32,7 +38,7 @@ struct TextReader {
     int clear_to;            // the bytes before this hold no Ctrl-Z
     bool ended;              // the end of the file or a Ctrl-Z was met
     bool failed;             // a read error was met
-    unsigned char buffer[text_read_block_size];
+    alignas(text_buffer_alignment) unsigned char buffer[text_read_block_size];
 };
 
 // Opens path (letter case ignored where it names nothing as given) for
@@ -79,7 +85,7 @@ struct TextWriter {
     bool failed;      // a write failed; errno of that write is in error
     int error;
     struct iovec pieces[text_writer_piece_count + 1];   // one more for the buffer's tail
-    unsigned char buffer[text_buffer_size];
+    alignas(text_buffer_alignment) unsigned char buffer[text_buffer_size];
 };
 
 // Opens path for writing: an existing file that matches the name ignoring
