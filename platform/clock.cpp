@@ -80,3 +80,10 @@ bool clock_seconds_to_local(int64_t seconds, LocalTime* local)
     *local = from_tm(t);
     return true;
 }
+
+int64_t clock_monotonic_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -40,3 +40,7 @@ bool clock_local_to_seconds(const LocalTime& local, int64_t* seconds);
 // The local date and time of a seconds count. False when the C library
 // cannot represent it.
 bool clock_seconds_to_local(int64_t seconds, LocalTime* local);
+
+// Milliseconds of a clock that only runs forward, from some point in
+// the past: for pacing what is shown, never for dates.
+int64_t clock_monotonic_ms();

@@ -35,7 +35,7 @@ const char* const bad_name = "pithies.bad";
 // and hands it down.
 struct SieveRun {
     SieveLimits limits;        // width_limit and height_limit
-    char spinner_state;        // the mark shown last; 0 before the first
+    Spinner spinner;           // the mark and how it is shown
     const char* shown_path;    // the data path, upper-cased
     TextReader data_file;
     TextWriter ok_file;
@@ -57,6 +57,7 @@ struct SieveRun {
 // hold every entry that was read.
 [[noreturn]] void fail_reading(SieveRun* run)
 {
+    spinner_finish(&run->spinner);
     text_writer_close(&run->ok_file);
     text_writer_close(&run->bad_file);
     fail("\b \nRead error in %s\a\n", run->shown_path);
@@ -64,6 +65,7 @@ struct SieveRun {
 
 [[noreturn]] void fail_writing(SieveRun* run, const TextWriter* writer)
 {
+    spinner_finish(&run->spinner);
     // The other output keeps what was sorted into it.
     bool ok = writer == &run->ok_file;
     text_writer_close(ok ? &run->bad_file : &run->ok_file);
@@ -181,7 +183,7 @@ bool sort_next_entry(SieveRun* run)
         fail_reading(run);
     if (length == 0)
         return false;
-    advance_spinner(&run->spinner_state);
+    advance_spinner(&run->spinner);
     // A read stops short of the limit only at a LF or at the end of the
     // data.
     if (length < line_read_max || line_buffer[length - 1] == '\n')
@@ -212,7 +214,7 @@ int sort_plain_entry(SieveRun* run, const char* p, const char* end)
     // the data end, is left to the line read.
     if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
         return 0;
-    advance_spinner(&run->spinner_state);
+    advance_spinner(&run->spinner);
     TextWriter* output = output_for(run, entry_is_bad(p, cr ? length - 1 : length, run->limits));
     if (cr != nullptr)
         text_writer_queue_stored(output, p, length);
@@ -247,7 +249,7 @@ int sort_plain_entries(SieveRun* run, const unsigned char* block, int available)
         int counted = passed.count;
         int until = pass_plain_entries(block, available, &passed, run->limits);
         if (passed.count > counted) {
-            advance_spinner_by(&run->spinner_state, passed.count - counted);
+            advance_spinner_by(&run->spinner, passed.count - counted);
             text_writer_queue_stored(&run->ok_file, bytes + span_start, passed.bytes - span_start);
         }
         // Up to the end of the bytes the pass stopped in, one by one.
@@ -307,7 +309,7 @@ int sieve_main(int argc, char** argv)
         fail("File open error\a\n");
 
     run.limits = sieve_limits(screen_size());
-    run.spinner_state = 0;
+    spinner_start(&run.spinner);
     ascii_upper_in_place(path);
     run.shown_path = path;
     std::printf("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
@@ -319,6 +321,7 @@ int sieve_main(int argc, char** argv)
         fail_writing(&run, &run.ok_file);
     if (!bad_closed)
         fail_writing(&run, &run.bad_file);
+    spinner_finish(&run.spinner);
     std::printf("\b \nDone.\n");
     return sieve_exit_sorted;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/clock.h"
+
 namespace {
 
 constexpr char marks[4] = {'-', '\\', '|', '/'};
@@ -21,12 +23,6 @@ int next_mark(char shown)
     default:
         return 0;
     }
-}
-
-bool on_terminal()
-{
-    static const bool is_terminal = isatty(STDOUT_FILENO) != 0;
-    return is_terminal;
 }
 
 // Steps written by one fwrite in advance_spinner_by.
@@ -50,40 +46,88 @@ constexpr StepPattern make_step_pattern()
 
 constexpr StepPattern step_pattern = make_step_pattern();
 
+// On a terminal the clock is looked at once in this many steps (or in
+// each run of steps made at once), which costs nothing beside a step,
+// and still often enough when entries are long and steps slow.
+constexpr int steps_between_clock_looks = 16;
+constexpr int64_t paint_interval_ms = 1000 / spinner_paints_per_second;
+
+// "\b%c" with the mark, in one write: standard output is unbuffered on
+// a terminal.
+void paint(Spinner* spinner, int64_t now)
+{
+    const char step[2] = {'\b', spinner->state};
+    fwrite_unlocked(step, 1, sizeof step, stdout);
+    spinner->shown = spinner->state;
+    spinner->painted_at = now;
+}
+
+// After steps steps on a terminal: the first mark is painted at once,
+// later ones once a paint interval has passed, when the mark is another
+// than the one shown.
+void show_on_terminal(Spinner* spinner, int steps)
+{
+    if (spinner->shown == 0) {
+        paint(spinner, clock_monotonic_ms());
+        spinner->steps_to_clock = steps_between_clock_looks;
+        return;
+    }
+    spinner->steps_to_clock -= steps;
+    if (spinner->steps_to_clock > 0)
+        return;
+    spinner->steps_to_clock = steps_between_clock_looks;
+    int64_t now = clock_monotonic_ms();
+    if (spinner->state != spinner->shown && now - spinner->painted_at >= paint_interval_ms)
+        paint(spinner, now);
+}
+
 } // namespace
 
-void advance_spinner(char* spinner_state)
+void spinner_start(Spinner* spinner)
 {
-    char mark = marks[next_mark(*spinner_state)];
-    *spinner_state = mark;
+    spinner->state = 0;
+    spinner->on_terminal = isatty(STDOUT_FILENO) != 0;
+    spinner->shown = 0;
+    spinner->steps_to_clock = 0;
+    spinner->painted_at = 0;
+}
+
+void advance_spinner(Spinner* spinner)
+{
+    char mark = marks[next_mark(spinner->state)];
+    spinner->state = mark;
+    if (spinner->on_terminal) {
+        show_on_terminal(spinner, 1);
+        return;
+    }
     // "\b%c" with the new mark. It runs once for every entry, so it goes
-    // out as two plain bytes rather than through a format: on a terminal,
-    // where standard output is unbuffered, in one write; otherwise into
-    // the buffer byte by byte, which costs least.
-    if (on_terminal()) {
-        const char step[2] = {'\b', mark};
-        fwrite_unlocked(step, 1, sizeof step, stdout);
-    } else {
-        putchar_unlocked('\b');
-        putchar_unlocked(mark);
+    // into the buffer as two plain bytes rather than through a format.
+    putchar_unlocked('\b');
+    putchar_unlocked(mark);
+}
+
+void advance_spinner_by(Spinner* spinner, int steps)
+{
+    if (steps <= 0)
+        return;
+    if (spinner->on_terminal) {
+        spinner->state = marks[(next_mark(spinner->state) + steps - 1) % 4];
+        show_on_terminal(spinner, steps);
+        return;
+    }
+    // Redirected, the bytes of every step go into the buffer many steps
+    // at a time, copied from the pattern at the mark that comes next.
+    while (steps > 0) {
+        int first = next_mark(spinner->state);
+        int now = steps < steps_at_once ? steps : steps_at_once;
+        fwrite_unlocked(step_pattern.bytes + 2 * first, 1, static_cast<size_t>(2 * now), stdout);
+        spinner->state = marks[(first + now - 1) % 4];
+        steps -= now;
     }
 }
 
-void advance_spinner_by(char* spinner_state, int steps)
+void spinner_finish(Spinner* spinner)
 {
-    // A terminal sees every step as it is made.
-    if (on_terminal()) {
-        for (int i = 0; i < steps; i++)
-            advance_spinner(spinner_state);
-        return;
-    }
-    // Otherwise the same bytes go into the buffer many steps at a time,
-    // copied from the pattern at the mark that comes next.
-    while (steps > 0) {
-        int first = next_mark(*spinner_state);
-        int now = steps < steps_at_once ? steps : steps_at_once;
-        fwrite_unlocked(step_pattern.bytes + 2 * first, 1, static_cast<size_t>(2 * now), stdout);
-        *spinner_state = marks[(first + now - 1) % 4];
-        steps -= now;
-    }
+    if (spinner->on_terminal && spinner->shown != spinner->state)
+        paint(spinner, clock_monotonic_ms());
 }

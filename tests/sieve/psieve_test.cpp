@@ -382,7 +382,10 @@ TEST_F(SieveTest, should_judge_a_long_entry_by_all_of_it_on_a_large_screen)
         ASSERT_TRUE(s.wait_for_text("Done.")) << c.what;
         ASSERT_TRUE(s.wait_for_state(JobState::exited)) << c.what;
         EXPECT_EQ(s.exit_code, 0) << c.what;
-        EXPECT_EQ(s.output, sorting("BIG.DAT") + "\b-\b\\\b|\b \r\nDone.\r\n") << "the terminal shows LF as CR LF";
+        // On a terminal the first mark is painted at once and the last
+        // one at the end; a step between them that no one would see is
+        // not painted.
+        EXPECT_EQ(s.output, sorting("BIG.DAT") + "\b-\b|\b \r\nDone.\r\n") << "the terminal shows LF as CR LF";
         std::string whole = c.entry + "\r\n";
         EXPECT_EQ(ok(), c.fits ? "before\r\n" + whole + "after\r\n" : "before\r\nafter\r\n") << c.what;
         EXPECT_EQ(bad(), c.fits ? "" : whole) << c.what;
@@ -484,6 +487,36 @@ TEST_F(SieveTest, should_look_at_each_byte_a_few_times_whatever_the_lines)
         unsigned long long looked_at = std::stoull(read_file(dir.at("count")));
         EXPECT_LE(looked_at, 10 * shape.data.size()) << shape.what;
     }
+}
+
+// On a terminal only the latest mark can be seen, so it is painted at
+// most some dozens of times a second, not once for every entry: with
+// the clock stopped, the first mark and the last one. Redirected, every
+// step is written.
+TEST_F(SieveTest, should_paint_the_spinner_on_a_terminal_only_as_often_as_it_can_be_seen)
+{
+    const int entries = 100002;
+    std::string data;
+    for (int i = 0; i < entries; i++)
+        data += i % 7 ? "fits\r\n" : "a bare LF\n";
+    dir.write("many.dat", data);
+    PtyOptions options;
+    options.directory = dir.path;
+    options.env = {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "FAKETIME=2024-02-29 10:00:00",
+                   "ASAN_OPTIONS=verify_asan_link_order=0"};
+    PtySession s(options);
+    ASSERT_TRUE(s.start({PSIEVE_BINARY, "many.dat"}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited, 60000));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(s.output, sorting("MANY.DAT") + "\b-\b\\\b \r\nDone.\r\n");
+    EXPECT_EQ(s.emulator->row_text(1), "Sorting MANY.DAT to PITHIES.OK and PITHIES.BAD");
+    EXPECT_EQ(s.emulator->row_text(2), "Done.");
+
+    RunResult redirected = run({"many.dat"});
+    std::string steps;
+    for (int i = 0; i < entries; i++)
+        steps += std::string("\b") + "-\\|/"[i % 4];
+    EXPECT_TRUE(redirected.out == sorting("MANY.DAT") + steps + done) << "one step an entry";
 }
 
 } // namespace
