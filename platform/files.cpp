@@ -109,6 +109,11 @@ void load_window(BinaryFile* file, int64_t start)
             continue;
         if (got <= 0) {
             int64_t end = start + file->window_length;
+            // Nothing at all from start on: the file has shrunk below it,
+            // and its length now says where its bytes end.
+            struct stat st;
+            if (got == 0 && file->window_length == 0 && fstat(file->fd, &st) == 0 && st.st_size < end)
+                end = st.st_size;
             if (end < file->end_seen)
                 file->end_seen = end;
             break;

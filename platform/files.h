@@ -18,7 +18,8 @@ struct BinaryFile {
     int64_t length;         // the length when the file was opened
     int64_t window_start;   // file position of window[0]
     int window_length;      // bytes of the window that hold file data
-    int64_t end_seen;       // lowest position where a read found no byte
+    int64_t end_seen;       // lowest position known to hold no byte: where a read
+                            // found none, or the length of a file that shrank
     alignas(binary_window_alignment) unsigned char window[binary_window_size];
 };
 

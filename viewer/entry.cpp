@@ -16,9 +16,17 @@ int scaled_draw(RandomGenerator* generator)
 int64_t entry_start(BinaryFile* file, int64_t offset)
 {
     int64_t pos = offset;
-    // Where a one-byte read finds no byte the step goes back two.
-    while (pos > 0 && binary_file_byte_at(file, pos) < 0)
-        pos -= 2;
+    // Where a one-byte read finds no byte the step goes back two. From
+    // the end the file is known to have on, no position holds a byte, so
+    // the steps over them all are taken at once, to the first position
+    // below that end that two-byte steps reach; a file that shrank by
+    // gigabytes costs no more than one that did not.
+    while (pos > 0 && binary_file_byte_at(file, pos) < 0) {
+        if (pos >= file->end_seen)
+            pos -= 2 * ((pos - file->end_seen) / 2 + 1);
+        else
+            pos -= 2;
+    }
     if (pos <= 0)
         return 0;
     int64_t lf = binary_file_find_last(file, '\n', 1, pos);

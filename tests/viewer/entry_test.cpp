@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -184,6 +185,82 @@ TEST_F(ReadEntryTest, should_read_as_the_byte_by_byte_reader_does_for_any_file_a
             ASSERT_EQ(std::string(entry), expected.entry) << "run " << run << " offset " << offset;
             ASSERT_EQ(position, expected.position) << "run " << run << " offset " << offset;
         }
+    }
+}
+
+// The read calls this process has made so far, as the kernel counts
+// them, or -1 where it does not say.
+long long read_calls_so_far()
+{
+    FILE* io = std::fopen("/proc/self/io", "r");
+    if (io == nullptr)
+        return -1;
+    long long calls = -1;
+    char name[32];
+    long long value;
+    while (std::fscanf(io, "%31s %lld", name, &value) == 2) {
+        if (std::strcmp(name, "syscr:") == 0)
+            calls = value;
+    }
+    std::fclose(io);
+    return calls;
+}
+
+// A file that shrinks after it was opened (the walk's next offset then
+// lies past its end): the step back lands where the two-byte steps of
+// the plain reader land, with the same parity, for every offset up to
+// the old length and beyond it.
+TEST_F(ReadEntryTest, should_step_back_from_past_the_end_of_a_shrunk_file_as_two_byte_steps_do)
+{
+    std::mt19937 random(21);
+    for (int run = 0; run < 300; run++) {
+        std::string bytes;
+        int size = run < 250 ? random() % 60 : 70000 + random() % 200000;
+        while (static_cast<int>(bytes.size()) < size)
+            bytes += random() % 12 ? static_cast<char>('a' + random() % 26) : '\n';
+        int shrunk = static_cast<int>(random() % (bytes.size() + 1));
+        std::string path = dir.write("data", bytes);
+        binary_file_close(file);
+        ASSERT_TRUE(binary_file_open(file, path.c_str()));
+        ASSERT_EQ(truncate(path.c_str(), shrunk), 0);
+        std::string left = bytes.substr(0, static_cast<size_t>(shrunk));
+        int64_t last = static_cast<int64_t>(size) + 1 + random() % 3;
+        for (int64_t offset = run < 250 ? 0 : shrunk; offset <= last; offset += run < 250 ? 1 : 1 + random() % 997) {
+            Reference expected = reference_read(left, offset);
+            int64_t position = read_entry_at(file, offset, entry);
+            ASSERT_EQ(std::string(entry), expected.entry) << "run " << run << " offset " << offset;
+            ASSERT_EQ(position, expected.position) << "run " << run << " offset " << offset;
+        }
+    }
+}
+
+// The step back from a position gigabytes past the end of a file that
+// shrank costs a few reads, not one for every window below it.
+TEST_F(ReadEntryTest, should_step_back_over_a_shrunk_file_in_a_few_reads)
+{
+    std::string path = dir.write("data", "");
+    const int64_t old_length = 1LL << 30;
+    ASSERT_EQ(truncate(path.c_str(), old_length), 0);   // sparse: no disk taken
+    ASSERT_TRUE(binary_file_open(file, path.c_str()));
+    ASSERT_EQ(file->length, old_length);
+    dir.write("data", "first\nsecond\nlast\n");
+    struct Case {
+        int64_t offset;
+        const char* entry;
+    };
+    // 18 bytes: the steps land on 16 (inside the last line) or on 17 (its
+    // LF: nothing after it), by the offset's parity.
+    const Case cases[] = {{old_length, "last\n"}, {old_length - 1, ""}, {old_length - 3, ""},
+                          {old_length + 4, "last\n"}};
+    for (const Case& c : cases) {
+        long long before = read_calls_so_far();
+        if (before < 0)
+            GTEST_SKIP() << "the kernel does not count read calls here";
+        read_entry_at(file, c.offset, entry);
+        long long reads = read_calls_so_far() - before;
+        EXPECT_STREQ(entry, c.entry) << c.offset;
+        // Reading the count takes a read or two of its own.
+        EXPECT_LE(reads, 8) << "offset " << c.offset;
     }
 }
 
