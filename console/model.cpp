@@ -91,8 +91,11 @@ void model_init(ConsoleModel* m, int width, int height, int x, int y)
     m->attr = console_start_attribute;
     m->bells = 0;
     m->cursor_moved = false;
-    for (int row = 0; row < console_max_dimension; row++) {
-        for (int col = 0; col < console_max_dimension; col++)
+    // Only the screen in use is ever looked at, so only its cells are
+    // filled: a run that never paints touches a few pages of the copy,
+    // not all of it.
+    for (int row = 0; row < m->height; row++) {
+        for (int col = 0; col < m->width; col++)
             m->cells[row][col] = ConsoleCell{' ', console_start_attribute};
     }
     model_mark_clean(m);
@@ -160,7 +163,8 @@ void model_write(ConsoleModel* m, const unsigned char* bytes, size_t count)
 
 void model_mark_clean(ConsoleModel* m)
 {
-    std::memset(m->dirty, 0, sizeof m->dirty);
+    for (int row = 0; row < m->height; row++)
+        std::memset(m->dirty[row], 0, static_cast<size_t>(m->width));
     m->dirty_top = 0;
     m->dirty_bottom = 0;
 }

@@ -29,6 +29,8 @@ struct ConsoleModel {
 
 // A screen of width x height blank cells (1 to 255 each), the window
 // the whole screen, the cursor at (x, y) or the nearest cell to it.
+// Cells beyond the screen's width and height are left as they are:
+// nothing looks at them.
 void model_init(ConsoleModel* m, int width, int height, int x, int y);
 
 // Sets the window and puts the cursor on its top-left cell. Refused,

@@ -97,14 +97,15 @@ bool window_holds(const BinaryFile* file, int64_t pos)
     return pos >= file->window_start && pos < file->window_start + file->window_length;
 }
 
-// Fills the window from start on, as far as the file goes.
-void load_window(BinaryFile* file, int64_t start)
+// Fills span bytes of the window (at most binary_window_size) from
+// start on, as far as the file goes.
+void load_window(BinaryFile* file, int64_t start, int span = binary_window_size)
 {
     file->window_start = start;
     file->window_length = 0;
-    while (file->window_length < binary_window_size) {
+    while (file->window_length < span) {
         ssize_t got = pread(file->fd, file->window + file->window_length,
-                            binary_window_size - file->window_length, start + file->window_length);
+                            static_cast<size_t>(span - file->window_length), start + file->window_length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -122,15 +123,24 @@ void load_window(BinaryFile* file, int64_t start)
     }
 }
 
-// Loads a window that holds pos and a little after it, for a reader
+// Loads span bytes that hold pos and after bytes after it, for a reader
 // that is stepping backwards and will then read a line forwards.
-constexpr int window_lookahead = 2048;
-
-void load_window_around(BinaryFile* file, int64_t pos)
+void load_window_around(BinaryFile* file, int64_t pos, int span, int after)
 {
-    int64_t start = pos - (binary_window_size - window_lookahead);
-    load_window(file, start < 0 ? 0 : start);
+    int64_t start = pos - (span - after);
+    load_window(file, start < 0 ? 0 : start, span);
 }
+
+// The first look at a part of the file, where a pick starts: a page's
+// worth, the 1 KiB after the position that a line read from before it
+// can reach and the 3 KiB before it where the entry's start is looked
+// for, so that an entry of the usual length is found and read with one
+// read of 4 KiB into one page of the window.
+constexpr int first_look_size = 4096;
+constexpr int first_look_after = 1024;
+
+// A search back that goes on past the first look takes whole windows.
+constexpr int window_lookahead = 2048;
 
 } // namespace
 
@@ -181,7 +191,7 @@ int binary_file_byte_at(BinaryFile* file, int64_t pos)
     if (pos < 0 || pos >= file->end_seen)
         return -1;
     if (!window_holds(file, pos))
-        load_window_around(file, pos);
+        load_window_around(file, pos, first_look_size, first_look_after);
     if (!window_holds(file, pos))
         return -1;
     return file->window[pos - file->window_start];
@@ -199,7 +209,7 @@ int64_t binary_file_find_last(BinaryFile* file, unsigned char byte, int64_t low,
         if (!window_holds(file, high)) {
             // A load that misses high has found the end before it, so
             // the test above moves high back to the last byte.
-            load_window_around(file, high);
+            load_window_around(file, high, binary_window_size, window_lookahead);
             if (!window_holds(file, high))
                 continue;
         }
