@@ -2,6 +2,8 @@
 
 #include "platform/byte_masks.h"
 
+#include <cstring>
+
 #if PITHIES_SIMD
 
 namespace {
@@ -166,6 +168,12 @@ FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, Aud
             until = pass_quickly(bytes, length, limits, &passed);
 #endif
         }
+        // A read with no LF within its reach is left to the line buffer
+        // at once: one search for the LF costs less than the exact
+        // measure of all its bytes.
+        int left = length - passed.bytes;
+        if (std::memchr(bytes + passed.bytes, '\n', static_cast<size_t>(left < audit_read_size ? left : audit_read_size)) == nullptr)
+            return passed;
         if (!pass_exactly(bytes, length, limits, until, &passed) || passed.bytes >= length)
             return passed;
     }
