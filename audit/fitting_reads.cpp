@@ -108,23 +108,98 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(EndMasks m, int base,
     return true;
 }
 
+// Chunks judged together where the data are plain: four of them.
+constexpr int group_size = 4 * chunk_size;
+
+// What a run of plain groups carries from one to the next.
+struct GroupState {
+    int run;     // bytes since the last bar or LF
+    int bars;    // bars in the group before: at least those of the read in progress
+    int count;   // reads passed over
+};
+
+// Takes a group of four chunks that follows a group with an LF in it (or
+// starts where its reads are known to be short) and passes over the reads
+// that end in it, when it is plain: no Ctrl-Z, an end in every chunk and
+// an LF in the group, every display line that reaches across a chunk's
+// start within the width, and the bars of the group and of the one
+// before within the height. Every read that ends in such a group began
+// in it or in the group before, so none is longer than 512 bytes. Where
+// vouch_for_chunk would vouch for each chunk in turn, this finds it with
+// nothing carried from chunk to chunk but the run across each chunk's
+// start. False, with nothing changed, otherwise.
+__attribute__((always_inline)) inline bool take_plain_group(const GroupMasks& g, AuditLimits limits,
+                                                            GroupState* state)
+{
+    constexpr uint64_t top = uint64_t{1} << 63;
+    int before = state->run;
+    int widest = 0;
+    int lf_count = 0;
+    int end_count = 0;
+    int no_end = 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        int gap = before + __builtin_ctzll(g.ends[i] | top);
+        widest = gap > widest ? gap : widest;
+        no_end |= g.ends[i] == 0;
+        before = __builtin_clzll(g.ends[i] | 1);
+        lf_count += count_bits(g.lfs[i]);
+        end_count += count_bits(g.ends[i]);
+    }
+    int bars = end_count - lf_count;
+    if ((widest >= limits.width_limit) | no_end | g.ctrl_z | (lf_count == 0) |
+        (state->bars + bars + 1 > limits.height_limit))
+        return false;
+    state->run = before;
+    state->bars = bars;
+    state->count += lf_count;
+    return true;
+}
+
+// After a run of plain groups that ended at base: where the read in
+// progress begins, just after the last LF of the last group.
+int after_last_lf(const unsigned char* bytes, int base)
+{
+    const void* lf = memrchr(bytes + base - group_size, '\n', group_size);
+    return static_cast<int>(static_cast<const unsigned char*>(lf) - bytes) + 1;
+}
+
 // Passes over whole chunks whose reads surely fit, judged on bars and
 // LFs alone: the distance between them bounds every display line from
 // above (CRs and a NUL only ever make the measure smaller), and so does
 // the count of bars since the read began bound its display lines. Every
 // display line within one chunk is shorter than 64, so only the ones
 // that reach across chunks need a look; this needs a width_limit of at
-// least 64. Returns the end of the first chunk it could not vouch for,
-// or length when fewer than 64 bytes are left; passed->bytes is then
-// where the read that chunk belongs to begins.
-int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, FittingReads* passed)
+// least 64. Runs of plain groups of chunks are passed over whole, the
+// rest chunk by chunk. Returns the end of the first chunk it could not
+// vouch for, or length when fewer than 64 bytes are left;
+// passed->bytes is then where the read that chunk belongs to begins.
+// The masks come from chunk_masks and group_masks, for the instruction
+// set of the caller, into which all of it is inlined.
+template <typename ChunkMasksOf, typename GroupMasksOf>
+__attribute__((always_inline)) inline int pass_quickly_by(const unsigned char* bytes, int length,
+                                                          AuditLimits limits, FittingReads* passed,
+                                                          ChunkMasksOf chunk_masks, GroupMasksOf group_masks)
 {
     // Kept in locals, so that they can stay in registers.
     FittingReads now = *passed;
     QuickState state = {now.bytes, 0, 0};
     int base = state.read_start;
     for (; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(end_lf_masks(bytes + base), base, limits, &state, &now))
+        // A read in progress short enough that a group may end it.
+        if (length - base >= group_size && base + group_size - state.read_start <= audit_read_size) {
+            GroupState groups = {state.run, state.bars, now.count};
+            int start = base;
+            while (length - base >= group_size && take_plain_group(group_masks(bytes + base), limits, &groups))
+                base += group_size;
+            if (base > start) {
+                state = QuickState{after_last_lf(bytes, base), groups.run, groups.bars};
+                now.count = groups.count;
+                if (length - base < chunk_size)
+                    break;
+            }
+        }
+        if (!vouch_for_chunk(chunk_masks(bytes + base), base, limits, &state, &now))
             break;
     }
     now.bytes = state.read_start;
@@ -132,22 +207,24 @@ int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits, Fit
     return length - base >= chunk_size ? base + chunk_size : length;
 }
 
+__attribute__((flatten)) int pass_quickly(const unsigned char* bytes, int length, AuditLimits limits,
+                                          FittingReads* passed)
+{
+    return pass_quickly_by(
+        bytes, length, limits, passed, [](const unsigned char* p) { return end_lf_masks(p); },
+        [](const unsigned char* p) { return end_lf_masks_of_group(p); });
+}
+
 #if defined(__x86_64__)
 // The same with AVX2 and the bit-counting instructions that come with it.
-__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
-                                                                          AuditLimits limits, FittingReads* passed)
+__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"), flatten)) int pass_quickly_avx2(const unsigned char* bytes,
+                                                                                   int length, AuditLimits limits,
+                                                                                   FittingReads* passed)
 {
-    // Kept in locals, so that they can stay in registers.
-    FittingReads now = *passed;
-    QuickState state = {now.bytes, 0, 0};
-    int base = state.read_start;
-    for (; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(end_lf_masks_avx2(bytes + base), base, limits, &state, &now))
-            break;
-    }
-    now.bytes = state.read_start;
-    *passed = now;
-    return length - base >= chunk_size ? base + chunk_size : length;
+    return pass_quickly_by(
+        bytes, length, limits, passed,
+        [](const unsigned char* p) __attribute__((target("avx2"))) { return end_lf_masks_avx2(p); },
+        [](const unsigned char* p) __attribute__((target("avx2"))) { return end_lf_masks_of_group_avx2(p); });
 }
 
 #endif

@@ -121,6 +121,28 @@ inline EndMasks end_lf_masks(const unsigned char* p)
     return m;
 }
 
+// The end and LF masks of the four chunks of 256 bytes at p, and
+// whether any of the bytes is a Ctrl-Z.
+struct GroupMasks {
+    uint64_t ends[4];
+    uint64_t lfs[4];
+    bool ctrl_z;
+};
+
+inline GroupMasks end_lf_masks_of_group(const unsigned char* p)
+{
+    GroupMasks g;
+    g.ctrl_z = false;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        EndMasks m = end_lf_masks(p + i * byte_mask_width);
+        g.ends[i] = m.ends;
+        g.lfs[i] = m.lfs;
+        g.ctrl_z |= m.ctrl_z;
+    }
+    return g;
+}
+
 // Which of the first available bytes at p (all 64 when there are that
 // many) are bars or control bytes up to Ctrl-Z, NUL, LF, CR and Ctrl-Z
 // among them.
@@ -188,6 +210,30 @@ __attribute__((target("avx2"), always_inline)) inline EndMasks end_lf_masks_avx2
     __m256i ctrl_zs = _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrl_z), _mm256_cmpeq_epi8(high, ctrl_z));
     return EndMasks{bits_of_32(low_ends) | bits_of_32(high_ends) << 32,
                     bits_of_32(low_lfs) | bits_of_32(high_lfs) << 32, _mm256_testz_si256(ctrl_zs, ctrl_zs) == 0};
+}
+
+// The same for a group, with one look for a Ctrl-Z in all of it.
+__attribute__((target("avx2"), always_inline)) inline GroupMasks end_lf_masks_of_group_avx2(const unsigned char* p)
+{
+    const __m256i bar = _mm256_set1_epi8('|');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    GroupMasks g;
+    __m256i ctrl_zs = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * byte_mask_width));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * byte_mask_width + 32));
+        __m256i low_lfs = _mm256_cmpeq_epi8(low, lf);
+        __m256i high_lfs = _mm256_cmpeq_epi8(high, lf);
+        __m256i low_ends = _mm256_or_si256(low_lfs, _mm256_cmpeq_epi8(low, bar));
+        __m256i high_ends = _mm256_or_si256(high_lfs, _mm256_cmpeq_epi8(high, bar));
+        ctrl_zs = _mm256_or_si256(ctrl_zs, _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrl_z), _mm256_cmpeq_epi8(high, ctrl_z)));
+        g.ends[i] = bits_of_32(low_ends) | bits_of_32(high_ends) << 32;
+        g.lfs[i] = bits_of_32(low_lfs) | bits_of_32(high_lfs) << 32;
+    }
+    g.ctrl_z = _mm256_testz_si256(ctrl_zs, ctrl_zs) == 0;
+    return g;
 }
 #endif
 
