@@ -64,21 +64,26 @@ int audit_main(int argc, char** argv)
     // which is looked at for a Ctrl-Z in the same pass; the rest are read
     // into the line buffer one at a time and judged there. A line longer
     // than the buffer comes in pieces, each one numbered and judged as a
-    // line of its own.
+    // line of its own; its next piece goes to the line buffer at once.
     uint64_t line_number = 0;
     uint64_t oversized_count = 0;
+    bool in_long_line = false;
     for (;;) {
-        const unsigned char* bytes = nullptr;
-        int length = text_reader_peek_unchecked(data_file, &bytes);
-        if (length == 0)
+        if (!in_long_line) {
+            const unsigned char* bytes = nullptr;
+            int length = text_reader_peek_unchecked(data_file, &bytes);
+            if (length == 0)
+                break;
+            FittingReads fitting = pass_fitting_reads(bytes, length, limits);
+            line_number += static_cast<uint64_t>(fitting.count);
+            text_reader_skip(data_file, fitting.bytes);
+            if (fitting.bytes == length)
+                continue;
+        }
+        int taken = text_reader_read_line(data_file, line_buffer, audit_line_buffer_size);
+        if (taken == 0)
             break;
-        FittingReads fitting = pass_fitting_reads(bytes, length, limits);
-        line_number += static_cast<uint64_t>(fitting.count);
-        text_reader_skip(data_file, fitting.bytes);
-        if (fitting.bytes == length)
-            continue;
-        if (text_reader_read_line(data_file, line_buffer, audit_line_buffer_size) == 0)
-            break;
+        in_long_line = taken == audit_read_size && line_buffer[taken - 1] != '\n';
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
             std::printf("Line #%llu:  %s\n", static_cast<unsigned long long>(line_number), line_buffer);

@@ -5,17 +5,24 @@
 # file, in one hyperfine run. cp copies inside the kernel
 # (copy_file_range) and never sees a byte, so dd with 64 KiB blocks, a
 # copy through user space by read and write, runs beside them for
-# scale. Then compares peak memory on a 1 MiB and the 1 GiB file.
+# scale. Then: the same against cp on a 100 KB file; 1 GiB of each
+# unusual shape (bench/shapes.sh: lines of 64 KiB and 2 MiB, one line,
+# NUL bytes) beside the 1 GiB of short lines; the tool on an 80 x 25
+# pseudo-terminal against the same run redirected there, on 100 MB of
+# 2.9 million short entries; and peak memory on a 1 MiB file, the 1 GiB
+# one and each shape.
 #
 #   bench/sieve_vs_cp.sh [build dir]      (default: build)
 #
-# Needs hyperfine and GNU time (Debian: hyperfine time). The data go to
-# $BENCH_DIR (default: /tmp/psieve-bench), about 3 GiB while it runs;
-# the data files are kept for the next run. The tool runs in a directory
-# of its own there, with no terminal, so the screen counts as 80 x 25.
+# Needs hyperfine, GNU time and g++ (Debian: hyperfine time g++). The
+# data go to $BENCH_DIR (default: /tmp/psieve-bench), about 3 GiB while
+# it runs, and the shapes to $SHAPES_DIR (default: /tmp/pithies-shapes),
+# 4 GiB; the data files are kept for the next run. The tool runs in a
+# directory of its own there, with no terminal but where one is asked
+# for, so the screen counts as 80 x 25.
 set -eu
-for tool in hyperfine /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install hyperfine time" >&2; exit 1; }
+for tool in hyperfine /usr/bin/time g++; do
+    command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install hyperfine time g++" >&2; exit 1; }
 done
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -52,6 +59,16 @@ make_gibibyte() {
 
 make_mebibyte "$dir/1m.dat"
 make_gibibyte "$dir/1g.dat"
+[ -f "$dir/100k.dat" ] || head -c 100000 "$dir/1m.dat" > "$dir/100k.dat"
+# 2.9 million entries of 34 bytes: one spinner step for each.
+[ -f "$dir/100m.dat" ] || awk 'BEGIN {
+    for (i = 0; i < 2900000; i++)
+        printf "Saying %07d: a stitch in time\r\n", i
+}' > "$dir/100m.dat"
+. ./bench/shapes.sh
+shapes=${SHAPES_DIR:-/tmp/pithies-shapes}
+make_shapes "$shapes"
+g++ -O2 -o "$dir/pty_timer" bench/pty_timer.cpp -lutil
 
 echo "== psieve against cp, 1 GiB"
 cd "$dir/sieve-run"
@@ -63,8 +80,28 @@ hyperfine -N --warmup 1 --runs 10 \
     "cp $dir/1g.dat copy.dat" \
     "dd if=$dir/1g.dat of=copy.dat bs=64K status=none"
 
+echo "== psieve against cp, 100 KB"
+hyperfine -N --warmup 20 --runs 500 \
+    --prepare "rm -f pithies.ok pithies.bad copy.dat" \
+    "$sieve $dir/100k.dat" \
+    "cp $dir/100k.dat copy.dat"
+
+echo "== 1 GiB of each shape against 1 GiB of short lines"
+set -- "$sieve $dir/1g.dat"
+for name in $shape_names; do
+    set -- "$@" "$sieve $shapes/$name.dat"
+done
+hyperfine -N --warmup 1 --runs 5 \
+    --prepare "sh -c 'rm -f pithies.ok pithies.bad; sync'" "$@"
+
+echo "== on an 80 x 25 terminal against redirected there, 100 MB of 2.9 million entries"
+for round in 1 2 3; do
+    "$dir/pty_timer" 5 80 25 "" -- "$sieve" "$dir/100m.dat"
+    "$dir/pty_timer" 5 80 25 "" -- /bin/sh -c "exec $sieve $dir/100m.dat > /dev/null"
+done
+
 echo "== peak memory (KiB)"
-for f in 1m 1g; do
-    printf '%-4s %s\n' "$f" "$(/usr/bin/time -f %M "$sieve" "$dir/$f.dat" 2>&1 >/dev/null)"
+for f in "$dir/1m.dat" "$dir/1g.dat" $(for name in $shape_names; do echo "$shapes/$name.dat"; done); do
+    printf '%-10s %s\n' "$(basename "$f" .dat)" "$(/usr/bin/time -f %M "$sieve" "$f" 2>&1 >/dev/null)"
 done
 rm -f "$dir/sieve-run/copy.dat" "$dir/sieve-run/pithies.ok" "$dir/sieve-run/pithies.bad"

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Times the viewer's single pick in text mode on data files of 1 KiB,
 # 8 MiB and 1 GiB against the bare start of the same program (its help
-# screen), and on a 1 GiB file that is one line with no LF against
-# wc -l on that file. Also reports peak memory and the system calls of
-# the pick on the one-line file.
+# screen), on the sample data file against cat of it, and on a 1 GiB
+# file that is one line with no LF against wc -l on that file; then the
+# walk in text mode over the 8 MiB file, a key typed for every entry.
+# Also reports peak memory and the system calls of the pick on the
+# one-line file.
 #
 #   bench/viewer_pick.sh [build dir]      (default: build)
 #
@@ -47,12 +49,22 @@ hyperfine -N --warmup 20 --runs 300 \
     "$viewer /T $dir/8m.dat" \
     "$viewer /T $dir/1g.dat"
 
+echo "== the pick on the sample data file against cat of it"
+hyperfine -N --warmup 50 --runs 1000 \
+    "$viewer /T data/pithies.dat" \
+    "cat data/pithies.dat"
+
 echo "== a 1 GiB file that is one line, against wc -l"
 hyperfine -N --warmup 3 --runs 30 \
     "$viewer /T $dir/one-line.dat" \
     "wc -l $dir/one-line.dat"
 
+echo "== the walk over the 8 MiB file, a key for every entry"
+[ -f "$dir/keys" ] || head -c 300000 /dev/zero | tr '\0' x > "$dir/keys"
+hyperfine --warmup 2 --runs 20 "$viewer /A /T $dir/8m.dat < $dir/keys"
+
 echo "== peak memory (KiB)"
+printf '%-9s %s\n' sample "$(/usr/bin/time -f %M "$viewer" /T data/pithies.dat 2>&1 >/dev/null)"
 for f in 1k 8m 1g one-line; do
     printf '%-9s %s\n' "$f" "$(/usr/bin/time -f %M "$viewer" /T "$dir/$f.dat" 2>&1 >/dev/null)"
 done
