@@ -17,9 +17,10 @@
 
 namespace {
 
-// Where the cursor stood when the program started, before it wrote
-// anything.
+// Where the cursor stood before the first window was drawn: every
+// window puts it back there.
 struct SavedCursor {
+    bool saved;
     int x;
     int y;
 };
@@ -39,9 +40,13 @@ struct ViewerRun {
 
 // Shows the entry buffer in the window, which waits for its own key, or
 // as plain text, which in a walk is followed by the prompt and its key.
-ShownOutcome show_entry(const ViewerRun* run, bool walking)
+ShownOutcome show_entry(ViewerRun* run, bool walking)
 {
     if (!run->text_mode) {
+        // Asked only now, so that a run with no window leaves the
+        // terminal alone.
+        if (!run->saved_cursor.saved)
+            run->saved_cursor = SavedCursor{true, where_x(), where_y()};
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
                                  run->day_name, run->entry_buffer, run->options.colorset_index);
     }
@@ -107,7 +112,6 @@ int viewer_main(int argc, char** argv)
 {
     static ViewerRun run;
     process_prepare_standard_streams();
-    run.saved_cursor = SavedCursor{where_x(), where_y()};
 
     process_own_path(argc > 0 ? argv[0] : nullptr, run.own_path, sizeof run.own_path);
     viewer_default_data_path(run.own_path, run.default_path, sizeof run.default_path);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <termios.h>
 #include <vector>
 
+#include "console/crash_signals.h"
 #include "support/pty_session.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -372,6 +374,139 @@ TEST_F(WindowTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_t
         EXPECT_EQ(s.emulator->foreground(1, 1), -1) << signal_number;
         EXPECT_EQ(s.emulator->background(1, 1), -1) << signal_number;
     }
+}
+
+TEST_F(WindowTest, should_take_a_late_cursor_report_for_no_key)
+{
+    // The answer comes after the wait for it has run out, as over a slow
+    // link: the window is drawn from the top left, and the report must
+    // not close it.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    PtyOptions o = options();
+    o.reply_delay_ms = 300;
+    PtySession s(o);
+    ASSERT_TRUE(show(s, {data}, 54, 14)) << framed(s.emulator->screen_text());
+    ASSERT_TRUE(s.wait_until([&] { return s.replies_sent == 1 && s.unread_input() == 0; }))
+        << "the late report reached the program";
+    EXPECT_FALSE(s.wait_for_state(JobState::exited, 300)) << "the report was taken as a key";
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    EXPECT_EQ(window_mismatches(*s.emulator, w), "");
+
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    EXPECT_EQ(s.emulator->cursor_x(), 1) << "no answer in time: the top left";
+    EXPECT_EQ(s.emulator->cursor_y(), 1);
+}
+
+TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
+{
+    // Something on the way answers first with a report that names no
+    // cell of this 80 x 25 terminal; the terminal's own answer follows.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    for (const char* bogus : {"\x1b[0;0R", "\x1b[26;5R", "\x1b[20;81R"}) {
+        PtyOptions o = options();
+        o.reply_first = bogus;
+        PtySession s(o);
+        ASSERT_TRUE(show(s, {data}, 54, 14)) << (bogus + 1) << framed(s.emulator->screen_text());
+        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << (bogus + 1);
+        EXPECT_EQ(s.emulator->cursor_x(), 5) << "the true answer is taken: " << (bogus + 1);
+        EXPECT_EQ(s.emulator->cursor_y(), 20) << (bogus + 1);
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << (bogus + 1);
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(erased_mismatches(*s.emulator, w), "") << (bogus + 1);
+        EXPECT_EQ(s.emulator->cursor_x(), 5) << (bogus + 1);
+        EXPECT_EQ(s.emulator->cursor_y(), 20) << (bogus + 1);
+    }
+}
+
+TEST_F(WindowTest, should_blank_the_window_when_a_signal_ends_the_program)
+{
+    struct Case {
+        int signal_number;
+        const char* typed;   // sent from the keyboard rather than by kill
+        bool by_itself;      // the program ends by the signal, not with 128 + n
+    };
+    std::vector<Case> cases = {
+        {SIGINT, "\x03", false}, {SIGTERM, nullptr, false}, {SIGHUP, nullptr, false},
+        {SIGQUIT, "\x1c", false}, {SIGUSR1, nullptr, true},
+    };
+    if (console_catches_crash_signals)
+        cases.push_back({SIGSEGV, nullptr, true});
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    for (const Case& c : cases) {
+        const char* name = strsignal(c.signal_number);
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {data}, 54, 14)) << name;
+        if (c.typed)
+            s.type(c.typed);
+        else
+            s.signal(c.signal_number);
+        if (c.by_itself) {
+            ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << name;
+            EXPECT_EQ(s.end_signal, c.signal_number);
+        } else {
+            ASSERT_TRUE(s.wait_for_state(JobState::exited)) << name;
+            EXPECT_EQ(s.exit_code, 128 + c.signal_number) << name;
+        }
+        EXPECT_TRUE(s.wait_until([&] { return erased_mismatches(*s.emulator, w).empty(); }, 2000))
+            << name << "\n" << erased_mismatches(*s.emulator, w);
+        EXPECT_TRUE(backdrop_kept(*s.emulator, w)) << name;
+        EXPECT_EQ(s.emulator->cursor_x(), 5) << "the cursor goes back as after a key: " << name;
+        EXPECT_EQ(s.emulator->cursor_y(), 20) << name;
+        EXPECT_TRUE(s.emulator->cursor_visible()) << name;
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << name;
+    }
+}
+
+TEST_F(WindowTest, should_paint_the_window_again_when_it_goes_on_after_a_stop)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    PtySession s(options());
+    ASSERT_TRUE(show(s, {data}, 54, 14));
+    s.type("\x1a");   // Ctrl-Z
+    ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the shell gets its own mode back";
+    s.take_terminal();
+    ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+    // The shell writes over the window while the program is stopped.
+    s.emulator->feed("\x1b[H\x1b[2J[1]+  Stopped    pithies\r\n$ fg\r\npithies\r\n");
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return window_mismatches(*s.emulator, w).empty(); }))
+        << window_mismatches(*s.emulator, w);
+    EXPECT_EQ(s.emulator->cursor_x(), 5);
+    EXPECT_EQ(s.emulator->cursor_y(), 20);
+    ASSERT_TRUE(s.wait_until([&] { return (s.mode().c_lflag & (ICANON | ECHO)) == 0; })) << "keys without Enter again";
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(WindowTest, should_put_the_cursor_back_where_it_was_on_a_terminal_over_255)
+{
+    // The window is centred on the first 255 columns and rows; the
+    // cursor goes back to where it really was.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {112, 124, 141, 129, " Monday's Thought... ", {"Hello", "World"}, 0, 113, 128};
+    PtySession s(options(monday, 300, 300));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}, "\x1b[280;290H"));
+    ASSERT_TRUE(s.wait_until([&] { return s.emulator->glyph(141, 129) == bottom_right; }));
+    EXPECT_EQ(window_mismatches(*s.emulator, w), "");
+    EXPECT_EQ(s.emulator->cursor_x(), 290);
+    EXPECT_EQ(s.emulator->cursor_y(), 280);
+    s.type("x");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    EXPECT_EQ(s.emulator->cursor_x(), 290);
+    EXPECT_EQ(s.emulator->cursor_y(), 280);
 }
 
 } // namespace

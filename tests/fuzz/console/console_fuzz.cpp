@@ -4,7 +4,9 @@
 // marked for painting. What the painter makes of the screen is cursor
 // moves, colours, bells and glyphs only: no byte that a terminal would
 // take as a control of its own. Keyboard bytes decode into keys that
-// take what they say they take.
+// take what they say they take, and cursor reports parse as they read,
+// an answer only where it names a cell of the terminal.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -104,11 +106,24 @@ void check_keys(const std::string& bytes)
         FUZZ_CHECK((key.scan == -1 && key.code >= 0 && key.code <= 255) || (key.code == 0 && key.scan >= 0 && key.scan <= 255));
         at += key.consumed;
     }
-    CursorReport report;
-    if (cursor_report_find(p, count, &report)) {
+    // On terminals of no known size, the screen's cap, and larger.
+    const int sizes[][2] = {{0, 0}, {1, 1}, {80, 25}, {255, 255}, {300, 300}};
+    for (const auto& size : sizes) {
+        CursorReport report;
+        if (!cursor_report_find(p, count, size[0], size[1], &report))
+            continue;
         FUZZ_CHECK(report.start >= 0 && report.length >= 6 && report.start + report.length <= count);
         FUZZ_CHECK(p[report.start] == 0x1B && p[report.start + report.length - 1] == 'R');
-        FUZZ_CHECK(report.row >= 1 && report.column >= 1);
+        // ESC [ row ; column R, each number of one to five digits.
+        std::string inside = bytes.substr(static_cast<size_t>(report.start) + 2, static_cast<size_t>(report.length) - 3);
+        size_t semicolon = inside.find(';');
+        FUZZ_CHECK(semicolon >= 1 && semicolon <= 5 && inside.size() - semicolon - 1 >= 1 && inside.size() - semicolon - 1 <= 5);
+        FUZZ_CHECK(inside.find_first_not_of("0123456789;") == std::string::npos);
+        FUZZ_CHECK(report.row == std::atoi(inside.c_str()) && report.column == std::atoi(inside.c_str() + semicolon + 1));
+        // An answer names a cell of the terminal, and only that answers.
+        bool cell = report.row >= 1 && report.column >= 1 && (size[0] == 0 || report.column <= size[0]) &&
+                    (size[1] == 0 || report.row <= size[1]);
+        FUZZ_CHECK(report.on_screen == cell);
     }
 }
 
