@@ -341,14 +341,16 @@ void flush_output()
     bool sent = false;
     while (!finished) {
         size_t length = render_changes(&model, &console.render, output, sizeof output, &finished);
+        // The cursor beyond the copy goes in the same piece; the painter
+        // leaves room for it.
+        if (finished && console.far.active && (length > 0 || sent || console.far.unsent))
+            length += put_far_cursor(output + length, sizeof output - length, &console.render);
         if (length == 0)
             break;
         if (!send_paint(output, length))
             return;
         sent = true;
     }
-    if (console.far.active && (sent || console.far.unsent))
-        send_paint(output, put_far_cursor(output, sizeof output, &console.render));
 }
 
 // Paints once more what the console sent last, over whatever the shell

@@ -43,6 +43,19 @@ struct TerminalTest : testing::Test {
             count++;
         return count;
     }
+
+    // At the first prompt: x moves on without Enter and unechoed, and q
+    // ends the walk with the terminal as it was.
+    void expect_keys_without_enter(PtySession& s)
+    {
+        s.type("x");
+        ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
+        s.type("q");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+        EXPECT_EQ(s.emulator->screen_text().find('x'), std::string::npos) << "keys are not echoed";
+    }
 };
 
 TEST_F(TerminalTest, should_take_a_key_without_enter_and_leave_the_terminal_as_it_found_it)
@@ -54,13 +67,7 @@ TEST_F(TerminalTest, should_take_a_key_without_enter_and_leave_the_terminal_as_i
         << "no echo and no line editing while it waits, signals kept";
     EXPECT_EQ(s.emulator->row_text(2), "Monday's Thought...");
     EXPECT_EQ(s.emulator->row_text(4), "First saying");
-    s.type("x");
-    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
-    s.type("q");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
-    EXPECT_EQ(s.emulator->screen_text().find('x'), std::string::npos) << "keys are not echoed";
+    expect_keys_without_enter(s);
 }
 
 TEST_F(TerminalTest, should_restore_the_terminal_when_a_signal_ends_it)
@@ -158,13 +165,7 @@ TEST_F(TerminalTest, should_take_keys_without_enter_once_brought_from_the_backgr
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the background leaves the terminal alone";
     s.foreground();
     ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
-    s.type("x");
-    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
-    s.type("q");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
-    EXPECT_EQ(s.emulator->screen_text().find('x'), std::string::npos) << "keys are not echoed";
+    expect_keys_without_enter(s);
 }
 
 TEST_F(TerminalTest, should_give_the_terminal_back_while_stopped_and_take_it_again_after)

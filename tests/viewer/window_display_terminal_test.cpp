@@ -183,6 +183,21 @@ struct WindowTest : testing::Test {
             return false;
         return s.wait_until([&] { return s.emulator->glyph(right, bottom) == bottom_right; });
     }
+
+    // The window w is up with the cursor at (x, y); a key ends the
+    // program with the rectangle blank and the cursor at (x, y) again.
+    void expect_window_until_a_key(PtySession& s, const Window& w, int x, int y, const std::string& what = "")
+    {
+        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << what;
+        EXPECT_EQ(s.emulator->cursor_x(), x) << what;
+        EXPECT_EQ(s.emulator->cursor_y(), y) << what;
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << what;
+        EXPECT_EQ(s.exit_code, 0) << what;
+        EXPECT_EQ(erased_mismatches(*s.emulator, w), "") << what;
+        EXPECT_EQ(s.emulator->cursor_x(), x) << what;
+        EXPECT_EQ(s.emulator->cursor_y(), y) << what;
+    }
 };
 
 TEST_F(WindowTest, should_paint_the_worked_example_and_blank_it_after_a_key)
@@ -389,15 +404,9 @@ TEST_F(WindowTest, should_take_a_late_cursor_report_for_no_key)
     ASSERT_TRUE(s.wait_until([&] { return s.replies_sent == 1 && s.unread_input() == 0; }))
         << "the late report reached the program";
     EXPECT_FALSE(s.wait_for_state(JobState::exited, 300)) << "the report was taken as a key";
+    // No answer in time: the cursor counts as at the top left.
     const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
-    EXPECT_EQ(window_mismatches(*s.emulator, w), "");
-
-    s.type("x");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
-    EXPECT_EQ(s.emulator->cursor_x(), 1) << "no answer in time: the top left";
-    EXPECT_EQ(s.emulator->cursor_y(), 1);
+    expect_window_until_a_key(s, w, 1, 1);
 }
 
 TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
@@ -411,15 +420,8 @@ TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
         o.reply_first = bogus;
         PtySession s(o);
         ASSERT_TRUE(show(s, {data}, 54, 14)) << (bogus + 1) << framed(s.emulator->screen_text());
-        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << (bogus + 1);
-        EXPECT_EQ(s.emulator->cursor_x(), 5) << "the true answer is taken: " << (bogus + 1);
-        EXPECT_EQ(s.emulator->cursor_y(), 20) << (bogus + 1);
-        s.type("x");
-        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << (bogus + 1);
-        EXPECT_EQ(s.exit_code, 0);
-        EXPECT_EQ(erased_mismatches(*s.emulator, w), "") << (bogus + 1);
-        EXPECT_EQ(s.emulator->cursor_x(), 5) << (bogus + 1);
-        EXPECT_EQ(s.emulator->cursor_y(), 20) << (bogus + 1);
+        // The true answer after it is taken.
+        expect_window_until_a_key(s, w, 5, 20, bogus + 1);
     }
 }
 
@@ -479,13 +481,8 @@ TEST_F(WindowTest, should_paint_the_window_again_when_it_goes_on_after_a_stop)
     s.foreground();
     ASSERT_TRUE(s.wait_until([&] { return window_mismatches(*s.emulator, w).empty(); }))
         << window_mismatches(*s.emulator, w);
-    EXPECT_EQ(s.emulator->cursor_x(), 5);
-    EXPECT_EQ(s.emulator->cursor_y(), 20);
     ASSERT_TRUE(s.wait_until([&] { return (s.mode().c_lflag & (ICANON | ECHO)) == 0; })) << "keys without Enter again";
-    s.type("x");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
+    expect_window_until_a_key(s, w, 5, 20);
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
 }
 
@@ -498,15 +495,7 @@ TEST_F(WindowTest, should_put_the_cursor_back_where_it_was_on_a_terminal_over_25
     PtySession s(options(monday, 300, 300));
     ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}, "\x1b[280;290H"));
     ASSERT_TRUE(s.wait_until([&] { return s.emulator->glyph(141, 129) == bottom_right; }));
-    EXPECT_EQ(window_mismatches(*s.emulator, w), "");
-    EXPECT_EQ(s.emulator->cursor_x(), 290);
-    EXPECT_EQ(s.emulator->cursor_y(), 280);
-    s.type("x");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(erased_mismatches(*s.emulator, w), "");
-    EXPECT_EQ(s.emulator->cursor_x(), 290);
-    EXPECT_EQ(s.emulator->cursor_y(), 280);
+    expect_window_until_a_key(s, w, 290, 280);
 }
 
 } // namespace
