@@ -1,10 +1,13 @@
 #include "support/run_program.h"
 
+#include "support/unprivileged.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -60,6 +63,9 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers_to(args);
 
+    bool drop = options.unprivileged && getuid() == 0;
+    UnprivilegedUser user = drop ? unprivileged_user() : UnprivilegedUser{0, 0};
+
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -69,6 +75,14 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
             dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        if (drop && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
+            _exit(125);
+        if (!options.stdout_path.empty()) {
+            int file = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || dup2(file, 1) < 0)
+                _exit(124);
+            close(file);
+        }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);
@@ -200,6 +214,16 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
         std::string("LD_PRELOAD=") + WRITE_FAILURE_LIBRARY,
         "WRITE_FAILURE_NAME=" + name,
         "WRITE_FAILURE_AFTER=" + std::to_string(after),
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> frozen_clock_env(const std::string& at)
+{
+    return {
+        std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+        "FAKETIME=" + at,
+        "TZ=UTC",
         asan_options_for_preload(),
     };
 }
