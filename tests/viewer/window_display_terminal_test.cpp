@@ -374,4 +374,25 @@ TEST_F(WindowTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_t
     }
 }
 
+TEST_F(WindowTest, should_show_an_entry_too_large_for_the_window_as_glyphs)
+{
+    // Raw, the entry would hide the cursor, switch to the alternate
+    // screen and turn the text red for good.
+    std::string data = dir.write("large.dat", "\x1b[?25l\x1b[?1049h\x1b[31mHello|World\r\n");
+    PtySession s(options(monday, 31, 25));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 1);
+    const Emulator& e = *s.emulator;
+    std::string screen = e.screen_text();
+    EXPECT_NE(screen.find("Following saying is too large f\nor window mode!\n"
+                          "\xe2\x86\x90[?25l\xe2\x86\x90[?1049h\xe2\x86\x90[31mHello|World\n"),
+              std::string::npos) << framed(screen);
+    EXPECT_FALSE(e.alternate_screen);
+    EXPECT_TRUE(e.cursor_visible());
+    EXPECT_EQ(e.bells, 1) << "the message's own bell";
+    s.emulator->feed("Z");
+    EXPECT_EQ(e.foreground(e.cursor_x() - 1, e.cursor_y()), -1) << "the shell's text in its own colours";
+}
+
 } // namespace
