@@ -1,6 +1,7 @@
 #include "console/environment.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
@@ -15,6 +16,12 @@ bool locale_says_utf8()
     return utf8;
 }
 
+bool term_places_cursor()
+{
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 } // namespace
 
 bool console_stdout_is_terminal()
@@ -27,4 +34,10 @@ bool console_locale_is_utf8()
 {
     static const bool utf8 = locale_says_utf8();
     return utf8;
+}
+
+bool console_term_places_cursor()
+{
+    static const bool places = term_places_cursor();
+    return places;
 }
