@@ -293,7 +293,7 @@ void start()
     console.stdin_is_console = tty_usable && stdin_tty && is_controlling_terminal(STDIN_FILENO);
     console.paint_fd = tty_usable ? console.tty_fd : -1;
     // The locale matters only for what is painted.
-    render_start(&console.render, tty_usable && console_locale_is_utf8());
+    render_start(&console.render, tty_usable && console_locale_is_utf8(), console_colors_allowed());
 
     if (tty_usable && tcgetattr(console.tty_fd, &console.modes[0].mode) == 0) {
         console.modes[0].fd = console.tty_fd;

@@ -22,6 +22,12 @@ bool term_places_cursor()
     return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+bool colors_allowed()
+{
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color == nullptr || *no_color == '\0';
+}
+
 } // namespace
 
 bool console_stdout_is_terminal()
@@ -40,4 +46,10 @@ bool console_term_places_cursor()
 {
     static const bool places = term_places_cursor();
     return places;
+}
+
+bool console_colors_allowed()
+{
+    static const bool allowed = colors_allowed();
+    return allowed;
 }

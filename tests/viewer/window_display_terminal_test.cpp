@@ -10,6 +10,7 @@
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
+#include "support/sgr.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -393,6 +394,41 @@ TEST_F(WindowTest, should_show_an_entry_too_large_for_the_window_as_glyphs)
     EXPECT_EQ(e.bells, 1) << "the message's own bell";
     s.emulator->feed("Z");
     EXPECT_EQ(e.foreground(e.cursor_x() - 1, e.cursor_y()), -1) << "the shell's text in its own colours";
+}
+
+TEST_F(WindowTest, should_draw_and_blank_the_window_in_the_terminal_s_own_colours_with_no_color)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    for (const char* colorset : {"/C1", "/C6"}) {
+        PtyOptions o = options();
+        o.env.push_back("NO_COLOR=1");
+        PtySession s(o);
+        ASSERT_TRUE(show(s, {colorset, data}, 54, 14)) << framed(s.emulator->screen_text());
+        const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+        // The cells that differ, in glyph or by a colour of their own.
+        auto mismatches = [&](bool erased) {
+            std::string report;
+            for (int y = w.top; y <= w.bottom; y++) {
+                for (int x = w.left; x <= w.right; x++) {
+                    Cell got = {s.emulator->glyph(x, y), s.emulator->foreground(x, y), s.emulator->background(x, y)};
+                    unsigned glyph = erased ? ' ' : expected_cell(w, x, y).glyph;
+                    if (got.glyph != glyph || got.foreground != -1 || got.background != -1)
+                        report += "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) + "\n";
+                }
+            }
+            return report;
+        };
+        EXPECT_EQ(mismatches(false), "") << colorset << framed(s.emulator->screen_text());
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(mismatches(true), "") << colorset << ": blanked in default colours, not on black";
+        std::string colored;
+        for (const std::string& sgr : sgr_parameters(s.output))
+            colored += sgr == "0" ? "" : sgr + " ";
+        EXPECT_EQ(colored, "") << colorset << ": no colour, only SGR 0";
+        EXPECT_FALSE(sgr_parameters(s.output).empty()) << colorset << ": the window sets the terminal's own colours";
+    }
 }
 
 } // namespace
