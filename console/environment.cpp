@@ -8,6 +8,18 @@
 
 namespace {
 
+// An answer worked out on first use. Plain flags rather than function
+// statics, whose guarded start would pull in the C++ runtime library.
+struct Answer {
+    bool known;
+    bool value;
+};
+
+Answer stdout_terminal;
+Answer locale_utf8;
+Answer term_usable;
+Answer colors;
+
 bool locale_says_utf8()
 {
     std::setlocale(LC_CTYPE, "");
@@ -28,28 +40,30 @@ bool colors_allowed()
     return no_color == nullptr || *no_color == '\0';
 }
 
+bool remember(Answer* answer, bool value)
+{
+    *answer = Answer{true, value};
+    return value;
+}
+
 } // namespace
 
 bool console_stdout_is_terminal()
 {
-    static const bool terminal = isatty(STDOUT_FILENO) != 0;
-    return terminal;
+    return stdout_terminal.known ? stdout_terminal.value : remember(&stdout_terminal, isatty(STDOUT_FILENO) != 0);
 }
 
 bool console_locale_is_utf8()
 {
-    static const bool utf8 = locale_says_utf8();
-    return utf8;
+    return locale_utf8.known ? locale_utf8.value : remember(&locale_utf8, locale_says_utf8());
 }
 
 bool console_term_places_cursor()
 {
-    static const bool places = term_places_cursor();
-    return places;
+    return term_usable.known ? term_usable.value : remember(&term_usable, term_places_cursor());
 }
 
 bool console_colors_allowed()
 {
-    static const bool allowed = colors_allowed();
-    return allowed;
+    return colors.known ? colors.value : remember(&colors, colors_allowed());
 }
