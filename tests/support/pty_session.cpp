@@ -84,12 +84,8 @@ void send_event(int fd, JobState kind, int value)
 std::vector<std::string> with_terminal_defaults(const std::vector<std::string>& given)
 {
     std::vector<std::string> all = given;
-    for (const std::string entry : {"TERM=xterm", "NO_COLOR="}) {
-        std::string name = entry.substr(0, entry.find('=') + 1);
-        bool named = false;
-        for (const std::string& g : given)
-            named = named || g.compare(0, name.size(), name) == 0;
-        if (!named)
+    for (const char* entry : {"TERM=xterm", "NO_COLOR="}) {
+        if (!names_variable_of(given, entry))
             all.push_back(entry);
     }
     return all;

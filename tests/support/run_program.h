@@ -49,3 +49,6 @@ std::vector<std::string> unlink_on_read_env(const std::string& name);
 // Environment entries under which the program's writes to a file whose
 // path holds name take its first `after` bytes, then fail with ENOSPC.
 std::vector<std::string> write_failure_env(const std::string& name, long long after);
+
+// Whether entries (NAME=value) hold one for the variable that entry sets.
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
