@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "audit/arguments.h"
 #include "audit/exit_codes.h"
@@ -10,6 +11,7 @@
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "platform/ascii.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -86,9 +88,12 @@ int audit_main(int argc, char** argv)
             break;
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
+            std::printf("Line #%llu:  ", static_cast<unsigned long long>(line_number));
+            console_write_entry_text(line_buffer, std::strlen(line_buffer));
+            std::printf("\n");
             // A report that cannot be written ends the run: the count
             // would claim listings that are not there.
-            if (std::printf("Line #%llu:  %s\n", static_cast<unsigned long long>(line_number), line_buffer) < 0)
+            if (std::ferror(stdout))
                 process_check_standard_output("paudit", audit_exit_refused);
             oversized_count++;
         }

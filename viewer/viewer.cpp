@@ -176,8 +176,9 @@ int viewer_main(int argc, char** argv)
         std::printf("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
-    // With no terminal to draw on, the window gives way to plain text.
-    run.text_mode = run.options.text_mode || !console_has_terminal();
+    // Where no window can be drawn (no terminal, standard output a pipe
+    // or a file, a dumb terminal), the window gives way to plain text.
+    run.text_mode = run.options.text_mode || !console_can_draw_window();
     if (run.options.all_mode)
         walk(&run);
     else

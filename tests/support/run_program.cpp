@@ -30,13 +30,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>& given)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& g : given)
-            replaced = replaced || g.compare(0, name.size(), name) == 0;
-        if (!replaced)
-            env.push_back(entry);
+        if (!names_variable_of(given, *e))
+            env.push_back(*e);
     }
     env.insert(env.end(), given.begin(), given.end());
     return env;
@@ -216,6 +211,16 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
         "WRITE_FAILURE_AFTER=" + std::to_string(after),
         asan_options_for_preload(),
     };
+}
+
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry)
+{
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& e : entries) {
+        if (e.compare(0, name.size(), name) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> frozen_clock_env(const std::string& at)

@@ -52,6 +52,9 @@ std::vector<std::string> unlink_on_read_env(const std::string& name);
 // path holds name take its first `after` bytes, then fail with ENOSPC.
 std::vector<std::string> write_failure_env(const std::string& name, long long after);
 
+// Whether entries (NAME=value) hold one for the variable that entry sets.
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
+
 // Environment entries that preload libfaketime with the clock standing
 // still at the given time in UTC ("2024-01-15 10:00:00.37": hundredths
 // may be given), the monotonic clock with it.
