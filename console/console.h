@@ -89,6 +89,12 @@ void console_flush();
 // own copy of the screen. This alone changes nothing on the terminal.
 bool console_has_terminal();
 
+// Whether a window can be drawn: standard output is a terminal, TERM
+// names one that can place its cursor (set, and not "dumb"), and drawing
+// reaches it (console_has_terminal). A pipe, a file or a dumb terminal
+// gets plain text instead.
+bool console_can_draw_window();
+
 // Drawing between these two calls is not shown: it is what a signal
 // that ends the program shows first, sent as one piece prepared now
 // (the window that is up blanked, say, and the cursor put back), over

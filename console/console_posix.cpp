@@ -6,19 +6,18 @@
 #include "console/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/console_config.h"
+#include "console/environment.h"
 #include "console/keys.h"
 #include "console/model.h"
 #include "console/render.h"
@@ -82,14 +81,6 @@ int64_t monotonic_ms()
 bool is_controlling_terminal(int fd)
 {
     return tcgetsid(fd) != -1;
-}
-
-bool locale_is_utf8()
-{
-    std::setlocale(LC_CTYPE, "");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
-    return utf8;
 }
 
 // Standard input in key mode, where it is a terminal.
@@ -226,7 +217,7 @@ void start()
     console.stdin_is_console = terminal.tty_fd >= 0 && stdin_tty && is_controlling_terminal(STDIN_FILENO);
     console.paint_fd = tty_usable ? terminal.tty_fd : -1;
     // The locale matters only for what is painted.
-    render_start(&console.render, tty_usable && locale_is_utf8());
+    render_start(&console.render, tty_usable && console_locale_is_utf8(), console_colors_allowed());
 
     terminal.modes[0].fd = terminal.tty_fd;
     terminal.modes[1].fd = stdin_tty && !console.stdin_is_console ? STDIN_FILENO : -1;
@@ -369,7 +360,7 @@ void repaint()
     if (box.bottom > model.dirty_bottom)
         model.dirty_bottom = box.bottom;
     // The terminal's cursor and colours are not known after the shell.
-    render_start(&console.render, console.render.utf8);
+    render_start(&console.render, console.render.utf8, console.render.colors);
     console.far.unsent = console.far.active;
     flush_output();
 }
@@ -609,6 +600,15 @@ bool console_has_terminal()
     return console.paint_fd >= 0;
 }
 
+bool console_can_draw_window()
+{
+    // Standard output and TERM first: where either rules a window out,
+    // the terminal need not be set up to tell.
+    if (!console_stdout_is_terminal() || !console_term_places_cursor())
+        return false;
+    return console_has_terminal();
+}
+
 void console_begin_exit_screen()
 {
     start();
@@ -626,7 +626,7 @@ void console_end_exit_screen()
     // have reached it yet, or only in part, and after a stop the shell
     // has had it.
     RenderState state;
-    render_start(&state, console.render.utf8);
+    render_start(&state, console.render.utf8, console.render.colors);
     bool finished = false;
     size_t length = render_changes(&model, &state, terminal.exit_screen, sizeof terminal.exit_screen, &finished);
     if (finished && console.far.active)

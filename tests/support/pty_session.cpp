@@ -109,6 +109,18 @@ extern "C" void take_back_the_terminal(int)
     }
 }
 
+// The emulator's type, and colours allowed, whatever the environment the
+// tests run in says; an entry of the test's own for either wins.
+std::vector<std::string> with_terminal_defaults(const std::vector<std::string>& given)
+{
+    std::vector<std::string> all = given;
+    for (const char* entry : {"TERM=xterm", "NO_COLOR="}) {
+        if (!names_variable_of(given, entry))
+            all.push_back(entry);
+    }
+    return all;
+}
+
 } // namespace
 
 PtySession::PtySession(const PtyOptions& options_) : options(options_)
@@ -134,22 +146,7 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
                        const std::string& typed_ahead)
 {
     emulator->feed(prelude);
-    std::vector<std::string> given = options.env;
-    bool term_given = false;
-    bool no_color_given = false;
-    for (const std::string& entry : given) {
-        term_given = term_given || entry.compare(0, 5, "TERM=") == 0;
-        no_color_given = no_color_given || entry.compare(0, 9, "NO_COLOR=") == 0;
-    }
-    if (!term_given)
-        given.push_back("TERM=xterm");
-    std::vector<std::string> env_strings = environment_with(given);
-    if (!no_color_given) {
-        for (size_t i = env_strings.size(); i-- > 0;) {
-            if (env_strings[i].compare(0, 9, "NO_COLOR=") == 0)
-                env_strings.erase(env_strings.begin() + static_cast<long>(i));
-        }
-    }
+    std::vector<std::string> env_strings = environment_with(with_terminal_defaults(options.env));
     std::vector<char*> envp = pointers_to(env_strings);
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers_to(args);

@@ -12,13 +12,12 @@
 
 #include "support/emulator.h"
 
-// The program's environment has TERM=xterm and no NO_COLOR, unless env
-// names them.
 struct PtyOptions {
     int columns = 80;
     int rows = 25;
     bool answer_cursor_reports = true;
     std::vector<std::string> env;   // NAME=value, added to the environment
+                                    // (TERM=xterm and NO_COLOR= unless given)
     std::string directory;          // working directory; empty: as now
     bool background = false;        // started as a background job, as with &
     int reply_delay_ms = 0;         // cursor reports are answered this late
