@@ -13,3 +13,7 @@ void process_prepare_standard_streams();
 // /proc/self/exe, or argv0 when that cannot be read. The copy is cut
 // short, NUL-terminated, if it does not fit.
 void process_own_path(const char* argv0, char* out, size_t size);
+
+// The value of the environment variable name, or nullptr when it is not
+// set.
+const char* process_environment(const char* name);

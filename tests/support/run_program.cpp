@@ -21,21 +21,39 @@ long long now_ms()
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
+// "NAME=" of an environment entry.
+std::string name_of(const std::string& entry)
+{
+    return entry.substr(0, entry.find('=') + 1);
+}
+
+bool sets(const std::vector<std::string>& entries, const std::string& name)
+{
+    for (const std::string& e : entries) {
+        if (e.compare(0, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> environment_with(const std::vector<std::string>& given)
 {
+    std::vector<std::string> set = given;
+    for (const std::string& pinned : pinned_environment()) {
+        if (!sets(given, name_of(pinned)))
+            set.push_back(pinned);
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& g : given)
-            replaced = replaced || g.compare(0, name.size(), name) == 0;
-        if (!replaced)
+        std::string name = name_of(entry);
+        bool pinned = name == "HOME=" || name.compare(0, 4, "XDG_") == 0;
+        if (!pinned && !sets(set, name))
             env.push_back(entry);
     }
-    env.insert(env.end(), given.begin(), given.end());
+    env.insert(env.end(), set.begin(), set.end());
     return env;
 }
 
@@ -201,5 +219,14 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
         "WRITE_FAILURE_NAME=" + name,
         "WRITE_FAILURE_AFTER=" + std::to_string(after),
         asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> pinned_environment()
+{
+    return {
+        "HOME=/nonexistent",
+        "XDG_DATA_HOME=/nonexistent/.local/share",
+        "XDG_DATA_DIRS=/nonexistent/share",
     };
 }

@@ -27,7 +27,8 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // The process's environment with the given NAME=value entries in place
-// of any inherited ones of the same name.
+// of any inherited ones of the same name, and HOME and the XDG_
+// variables pinned (pinned_environment).
 std::vector<std::string> environment_with(const std::vector<std::string>& given);
 
 // Pointers to the strings and a null one after them, as execve takes.
@@ -49,3 +50,10 @@ std::vector<std::string> unlink_on_read_env(const std::string& name);
 // Environment entries under which the program's writes to a file whose
 // path holds name take its first `after` bytes, then fail with ENOSPC.
 std::vector<std::string> write_failure_env(const std::string& name, long long after);
+
+// HOME and the XDG data folders of every program a test runs, unless the
+// test gives its own: folders that do not exist, so that neither a data
+// file of the user's own nor one installed on the machine changes what
+// the viewer finds. Every other XDG_ variable of the tests' own
+// environment is left out.
+std::vector<std::string> pinned_environment();
