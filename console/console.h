@@ -68,6 +68,12 @@ void console_flush();
 // own copy of the screen.
 bool console_has_terminal();
 
+// Whether a window can be drawn: standard output is a terminal, TERM
+// names one that can place its cursor (set, and not "dumb"), and drawing
+// reaches it (console_has_terminal). A pipe, a file or a dumb terminal
+// gets plain text instead.
+bool console_can_draw_window();
+
 // What read_key gives once standard input has ended.
 constexpr int key_end_of_input = -1;
 

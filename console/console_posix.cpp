@@ -4,20 +4,19 @@
 #include "console/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/console_config.h"
+#include "console/environment.h"
 #include "console/keys.h"
 #include "console/model.h"
 #include "console/render.h"
@@ -97,14 +96,6 @@ bool in_foreground(int fd)
 bool is_controlling_terminal(int fd)
 {
     return tcgetsid(fd) != -1;
-}
-
-bool locale_is_utf8()
-{
-    std::setlocale(LC_CTYPE, "");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
-    return utf8;
 }
 
 // Non-canonical, no echo, signals kept; Enter gives CR and Ctrl-S and
@@ -302,7 +293,7 @@ void start()
     console.stdin_is_console = tty_usable && stdin_tty && is_controlling_terminal(STDIN_FILENO);
     console.paint_fd = tty_usable ? console.tty_fd : -1;
     // The locale matters only for what is painted.
-    render_start(&console.render, tty_usable && locale_is_utf8());
+    render_start(&console.render, tty_usable && console_locale_is_utf8(), console_colors_allowed());
 
     if (tty_usable && tcgetattr(console.tty_fd, &console.modes[0].mode) == 0) {
         console.modes[0].fd = console.tty_fd;
@@ -492,6 +483,15 @@ bool console_has_terminal()
 {
     start();
     return console.paint_fd >= 0;
+}
+
+bool console_can_draw_window()
+{
+    // Standard output and TERM first: where either rules a window out,
+    // the terminal need not be set up to tell.
+    if (!console_stdout_is_terminal() || !console_term_places_cursor())
+        return false;
+    return console_has_terminal();
 }
 
 int key_pressed()

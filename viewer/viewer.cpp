@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/random.h"
 #include "viewer/arguments.h"
 #include "viewer/calendar.h"
 #include "viewer/data_path.h"
@@ -50,19 +52,63 @@ ShownOutcome show_entry(const ViewerRun* run, bool walking)
     return walking ? show_walk_prompt() : shown_next;
 }
 
+// A draw that shows nothing (an offset of 0, or an entry without text:
+// a blank line, the file's last line end, the Ctrl-Z after it) is drawn
+// again. The clock gives the same draw until its hundredths move on, so
+// the pick sleeps until they do; a clock may stand still, and every
+// hundredth of some seconds seeds the same, so it draws from the clock
+// this many times at most...
+constexpr int clock_draw_limit = 16;
+// ...and then this many times from the generator's next values.
+constexpr int generator_draw_limit = 32;
+
+// Whether the offset leads to an entry with text, which is then in the
+// entry buffer.
+bool shows_text(ViewerRun* run, int64_t offset)
+{
+    if (offset <= 0)
+        return false;
+    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    return entry_has_text(run->entry_buffer);
+}
+
+// Draws until an offset leads to an entry with text. Returns false when
+// none did within the limits; offset is then the last one drawn.
+bool draw_entry_with_text(ViewerRun* run, int64_t* offset)
+{
+    int64_t length = run->data_file.length;
+    RandomGenerator generator;
+    // The offset looked at last: the same again leads to the same entry.
+    int64_t seen = -1;
+    for (int draw = 0; draw < clock_draw_limit + generator_draw_limit; draw++) {
+        if (draw == 0) {
+            *offset = random_entry_offset(length, &generator);
+        } else if (draw < clock_draw_limit) {
+            clock_wait_for_next_hundredth();
+            *offset = random_entry_offset(length, &generator);
+        } else {
+            *offset = next_entry_offset(&generator, length);
+        }
+        if (*offset != seen && shows_text(run, *offset))
+            return true;
+        seen = *offset;
+    }
+    return false;
+}
+
+// One entry, drawn at random. Every draw on a file of under two bytes
+// gives 0 (or, for one byte, nearly always), so such a file shows the
+// entry at offset 0. Where the draws find no text, the first entry with
+// text after the last one drawn is shown, and in a file without any the
+// entry that the last draw gave.
 void single_pick(ViewerRun* run)
 {
-    // Every draw on a file of under two bytes gives 0 (or, for one byte,
-    // nearly always), so such a file shows the entry at offset 0. Other
-    // files draw until an offset above 0 comes up.
-    int64_t length = run->data_file.length;
+    BinaryFile* file = &run->data_file;
     int64_t offset = 0;
-    if (length >= 2) {
-        offset = -1;
-        while (offset <= 0)
-            offset = random_entry_offset(length);
-    }
-    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    bool found = file->length >= 2 &&
+                 (draw_entry_with_text(run, &offset) || read_next_entry_with_text(file, offset, run->entry_buffer));
+    if (!found)
+        read_entry_at(file, offset, run->entry_buffer);
     show_entry(run, false);
 }
 
@@ -97,7 +143,11 @@ void walk(ViewerRun* run)
                 break;
         }
         offset = next;
-        if (show_entry(run, true) != shown_next)
+        ShownOutcome outcome = show_entry(run, true);
+        // A walk whose text can no longer be written ends there.
+        if (std::ferror(stdout))
+            process_check_standard_output("pithies", viewer_exit_cannot_show);
+        if (outcome != shown_next)
             return;
     } while (length - 3 > offset);
 }
@@ -132,12 +182,14 @@ int viewer_main(int argc, char** argv)
         std::printf("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
-    // With no terminal to draw on, the window gives way to plain text.
-    run.text_mode = run.options.text_mode || !console_has_terminal();
+    // Where no window can be drawn (no terminal, standard output a pipe
+    // or a file, a dumb terminal), the window gives way to plain text.
+    run.text_mode = run.options.text_mode || !console_can_draw_window();
     if (run.options.all_mode)
         walk(&run);
     else
         single_pick(&run);
     binary_file_close(&run.data_file);
+    process_check_standard_output("pithies", viewer_exit_cannot_show);
     return viewer_exit_shown;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "viewer/exit_codes.h"
 
 namespace {
@@ -131,7 +132,9 @@ ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day
     FrameSize frame = frame_measure(title, entry);
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
-        std::printf("Following saying is too large for window mode!\a\n%s\n\n", entry);
+        std::printf("Following saying is too large for window mode!\a\n");
+        console_write_entry_text(entry, std::strlen(entry));
+        std::printf("\n\n");
         std::exit(viewer_exit_cannot_show);
     }
     int16_t left = static_cast<int16_t>((screen.width - frame.span - 1) / 2);

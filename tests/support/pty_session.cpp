@@ -79,6 +79,18 @@ void send_event(int fd, JobState kind, int value)
     }
 }
 
+// The emulator's type, and colours allowed, whatever the environment the
+// tests run in says; an entry of the test's own for either wins.
+std::vector<std::string> with_terminal_defaults(const std::vector<std::string>& given)
+{
+    std::vector<std::string> all = given;
+    for (const char* entry : {"TERM=xterm", "NO_COLOR="}) {
+        if (!names_variable_of(given, entry))
+            all.push_back(entry);
+    }
+    return all;
+}
+
 } // namespace
 
 PtySession::PtySession(const PtyOptions& options_) : options(options_)
@@ -104,7 +116,7 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
                        const std::string& typed_ahead)
 {
     emulator->feed(prelude);
-    std::vector<std::string> env_strings = environment_with(options.env);
+    std::vector<std::string> env_strings = environment_with(with_terminal_defaults(options.env));
     std::vector<char*> envp = pointers_to(env_strings);
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers_to(args);

@@ -16,6 +16,7 @@ struct PtyOptions {
     int rows = 25;
     bool answer_cursor_reports = true;
     std::vector<std::string> env;   // NAME=value, added to the environment
+                                    // (TERM=xterm and NO_COLOR= unless given)
     std::string directory;          // working directory; empty: as now
 };
 

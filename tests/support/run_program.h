@@ -14,6 +14,8 @@ struct RunOptions {
     std::vector<std::string> env;        // NAME=value, added to the environment
     std::string directory;               // working directory; empty: as now
     int timeout_ms = 20000;
+    bool unprivileged = false;           // as the user nobody when the tests run as root
+    std::string stdout_path;             // standard output to this file instead of captured
 };
 
 struct RunResult {
@@ -50,6 +52,14 @@ std::vector<std::string> unlink_on_read_env(const std::string& name);
 // Environment entries under which the program's writes to a file whose
 // path holds name take its first `after` bytes, then fail with ENOSPC.
 std::vector<std::string> write_failure_env(const std::string& name, long long after);
+
+// Whether entries (NAME=value) hold one for the variable that entry sets.
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
+
+// Environment entries that preload libfaketime with the clock standing
+// still at the given time in UTC ("2024-01-15 10:00:00.37": hundredths
+// may be given), the monotonic clock with it.
+std::vector<std::string> frozen_clock_env(const std::string& at);
 
 // HOME and the XDG data folders of every program a test runs, unless the
 // test gives its own: folders that do not exist, so that neither a data

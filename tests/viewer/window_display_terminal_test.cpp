@@ -10,6 +10,7 @@
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
+#include "support/sgr.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -371,6 +372,62 @@ TEST_F(WindowTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_t
         s.emulator->feed("\x1b[1;1HZ");
         EXPECT_EQ(s.emulator->foreground(1, 1), -1) << signal_number;
         EXPECT_EQ(s.emulator->background(1, 1), -1) << signal_number;
+    }
+}
+
+TEST_F(WindowTest, should_show_an_entry_too_large_for_the_window_as_glyphs)
+{
+    // Raw, the entry would hide the cursor, switch to the alternate
+    // screen and turn the text red for good.
+    std::string data = dir.write("large.dat", "\x1b[?25l\x1b[?1049h\x1b[31mHello|World\r\n");
+    PtySession s(options(monday, 31, 25));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 1);
+    const Emulator& e = *s.emulator;
+    std::string screen = e.screen_text();
+    EXPECT_NE(screen.find("Following saying is too large f\nor window mode!\n"
+                          "\xe2\x86\x90[?25l\xe2\x86\x90[?1049h\xe2\x86\x90[31mHello|World\n"),
+              std::string::npos) << framed(screen);
+    EXPECT_FALSE(e.alternate_screen);
+    EXPECT_TRUE(e.cursor_visible());
+    EXPECT_EQ(e.bells, 1) << "the message's own bell";
+    s.emulator->feed("Z");
+    EXPECT_EQ(e.foreground(e.cursor_x() - 1, e.cursor_y()), -1) << "the shell's text in its own colours";
+}
+
+TEST_F(WindowTest, should_draw_and_blank_the_window_in_the_terminal_s_own_colours_with_no_color)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    for (const char* colorset : {"/C1", "/C6"}) {
+        PtyOptions o = options();
+        o.env.push_back("NO_COLOR=1");
+        PtySession s(o);
+        ASSERT_TRUE(show(s, {colorset, data}, 54, 14)) << framed(s.emulator->screen_text());
+        const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+        // The cells that differ, in glyph or by a colour of their own.
+        auto mismatches = [&](bool erased) {
+            std::string report;
+            for (int y = w.top; y <= w.bottom; y++) {
+                for (int x = w.left; x <= w.right; x++) {
+                    Cell got = {s.emulator->glyph(x, y), s.emulator->foreground(x, y), s.emulator->background(x, y)};
+                    unsigned glyph = erased ? ' ' : expected_cell(w, x, y).glyph;
+                    if (got.glyph != glyph || got.foreground != -1 || got.background != -1)
+                        report += "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) + "\n";
+                }
+            }
+            return report;
+        };
+        EXPECT_EQ(mismatches(false), "") << colorset << framed(s.emulator->screen_text());
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(mismatches(true), "") << colorset << ": blanked in default colours, not on black";
+        std::string colored;
+        for (const std::string& sgr : sgr_parameters(s.output))
+            colored += sgr == "0" ? "" : sgr + " ";
+        EXPECT_EQ(colored, "") << colorset << ": no colour, only SGR 0";
+        EXPECT_FALSE(sgr_parameters(s.output).empty()) << colorset << ": the window sets the terminal's own colours";
     }
 }
 

@@ -42,9 +42,9 @@ void check_after(const ConsoleModel& was)
 }
 
 // The painter's bytes: CSI sequences (ESC [ parameters, one final
-// letter), BEL, and glyphs: printable ASCII, or under UTF-8 whole
-// characters none of which is a C1 control.
-void check_painted(const char* out, size_t length, bool utf8)
+// letter; without colours no SGR but SGR 0), BEL, and glyphs: printable
+// ASCII, or under UTF-8 whole characters none of which is a C1 control.
+void check_painted(const char* out, size_t length, bool utf8, bool colors)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(out);
     size_t i = 0;
@@ -53,9 +53,12 @@ void check_painted(const char* out, size_t length, bool utf8)
         if (c == 0x1B) {
             FUZZ_CHECK(i + 1 < length && p[i + 1] == '[');
             i += 2;
+            size_t parameters = i;
             while (i < length && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';' || p[i] == '?'))
                 i++;
             FUZZ_CHECK(i < length && ((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z')));
+            if (!colors && p[i] == 'm')
+                FUZZ_CHECK(i == parameters + 1 && p[parameters] == '0');
             i++;
         } else if (c == 0x07 || (c >= 0x20 && c < 0x7F)) {
             i++;
@@ -81,7 +84,7 @@ void paint(bool utf8, size_t capacity, RenderState* state)
         bool finished = true;
         size_t length = render_changes(&model, state, out, capacity, &finished);
         FUZZ_CHECK(length <= capacity);
-        check_painted(out, length, utf8);
+        check_painted(out, length, utf8, state->colors);
         if (finished)
             break;
         FUZZ_CHECK(length > 0);
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool utf8 = setup & 1;
     size_t capacity = setup & 2 ? render_min_capacity + take_byte(&in) : 65536;
     RenderState state;
-    render_start(&state, utf8);
+    render_start(&state, utf8, (setup & 4) == 0);
 
     for (int op = 0; op < 48 && in.size > 0; op++) {
         std::memcpy(&before, &model, sizeof model);
