@@ -34,54 +34,64 @@ bool place_in(const char* folder, size_t length, const char* name, char* out, si
     return true;
 }
 
-// Whether test finds name in the folder, whose path place_in leaves in
-// out.
-bool found_in(const char* folder, size_t length, const char* name, DataFileTest test, char* out, size_t size)
-{
-    return place_in(folder, length, name, out, size) && test(out, false);
-}
-
 } // namespace
 
-bool viewer_search_data_path(const char* own_path, const DataPathEnvironment* environment, DataFileTest test,
-                             char* out, size_t size)
+bool viewer_next_data_path(DataPathSearch* search, const char* own_path, const DataPathEnvironment* environment,
+                           char* out, size_t size, bool* ignoring_case)
 {
+    *ignoring_case = false;
     if (size == 0)
         return false;
-    viewer_default_data_path(own_path, out, size);
-    if (out[0] != '\0' && test(out, true))
-        return true;
-
-    const char* data_home = environment->data_home;
-    const char* home = environment->home;
-    if (is_absolute(data_home)) {
-        if (found_in(data_home, std::strlen(data_home), name_in_data_folder, test, out, size))
-            return true;
-    } else if (is_absolute(home)) {
-        if (found_in(home, std::strlen(home), ".local/share/pithies/pithies.dat", test, out, size))
-            return true;
-    }
-
-    const char* last_slash = std::strrchr(own_path, '/');
-    if (last_slash != nullptr && found_in(own_path, static_cast<size_t>(last_slash - own_path),
-                                          "../share/pithies/pithies.dat", test, out, size))
-        return true;
-
-    const char* data_dirs = environment->data_dirs;
-    if (data_dirs == nullptr || data_dirs[0] == '\0')
-        data_dirs = "/usr/local/share:/usr/share";
-    for (const char* folder = data_dirs;;) {
-        const char* colon = std::strchr(folder, ':');
-        size_t length = colon != nullptr ? static_cast<size_t>(colon - folder) : std::strlen(folder);
-        if (folder[0] == '/' && found_in(folder, length, name_in_data_folder, test, out, size))
-            return true;
-        if (colon == nullptr)
+    out[0] = '\0';
+    for (;;) {
+        switch (search->stage++) {
+        case 0:
+            viewer_default_data_path(own_path, out, size);
+            if (out[0] != '\0') {
+                *ignoring_case = true;
+                return true;
+            }
             break;
-        folder = colon + 1;
+        case 1: {
+            const char* data_home = environment->data_home;
+            const char* home = environment->home;
+            if (is_absolute(data_home)) {
+                if (place_in(data_home, std::strlen(data_home), name_in_data_folder, out, size))
+                    return true;
+            } else if (is_absolute(home)) {
+                if (place_in(home, std::strlen(home), ".local/share/pithies/pithies.dat", out, size))
+                    return true;
+            }
+            break;
+        }
+        case 2: {
+            const char* data_dirs = environment->data_dirs;
+            search->next_folder = data_dirs != nullptr && data_dirs[0] != '\0' ? data_dirs : "/usr/local/share:/usr/share";
+            const char* last_slash = std::strrchr(own_path, '/');
+            if (last_slash != nullptr && place_in(own_path, static_cast<size_t>(last_slash - own_path),
+                                                  "../share/pithies/pithies.dat", out, size))
+                return true;
+            break;
+        }
+        case 3: {
+            // Stays at this stage while folders are left.
+            const char* folder = search->next_folder;
+            if (folder == nullptr)
+                break;
+            const char* colon = std::strchr(folder, ':');
+            size_t length = colon != nullptr ? static_cast<size_t>(colon - folder) : std::strlen(folder);
+            search->next_folder = colon != nullptr ? colon + 1 : nullptr;
+            search->stage = 3;
+            if (folder[0] == '/' && place_in(folder, length, name_in_data_folder, out, size))
+                return true;
+            break;
+        }
+        default:
+            search->stage = 4;
+            out[0] = '\0';
+            return false;
+        }
     }
-
-    viewer_default_data_path(own_path, out, size);
-    return false;
 }
 
 void viewer_find_data_path(const char* own_path, char* out, size_t size)
@@ -91,5 +101,11 @@ void viewer_find_data_path(const char* own_path, char* out, size_t size)
         process_environment("XDG_DATA_HOME"),
         process_environment("XDG_DATA_DIRS"),
     };
-    viewer_search_data_path(own_path, &environment, regular_file_readable, out, size);
+    DataPathSearch search = {0, nullptr};
+    bool ignoring_case = false;
+    while (viewer_next_data_path(&search, own_path, &environment, out, size, &ignoring_case)) {
+        if (regular_file_readable(out, ignoring_case))
+            return;
+    }
+    viewer_default_data_path(own_path, out, size);
 }

@@ -32,6 +32,19 @@ bool exists(const char* path, bool ignoring_case)
     return false;
 }
 
+// The search as the viewer makes it, over the files of existing: the
+// first place that holds one, or false with out empty.
+bool search(const char* own_path, const DataPathEnvironment* environment, char* out, size_t size)
+{
+    DataPathSearch at = {0, nullptr};
+    bool ignoring_case = false;
+    while (viewer_next_data_path(&at, own_path, environment, out, size, &ignoring_case)) {
+        if (exists(out, ignoring_case))
+            return true;
+    }
+    return false;
+}
+
 const char* const program = "/opt/x/bin/pithies";
 const char* const beside = "/opt/x/bin/pithies.dat";
 const char* const in_data_home = "/data/pithies/pithies.dat";
@@ -47,7 +60,7 @@ TEST(DataPathSearch, should_take_the_first_place_that_holds_a_file)
         const char* own_path;
         DataPathEnvironment environment;
         std::vector<std::string> files;
-        const char* found;   // nullptr: none found, out names the file beside the program
+        const char* found;   // nullptr: none found
     };
     const DataPathEnvironment usual = {"/home/u", "/data", nullptr};
     const Case cases[] = {
@@ -95,10 +108,9 @@ TEST(DataPathSearch, should_take_the_first_place_that_holds_a_file)
     for (const Case& c : cases) {
         existing = c.files;
         char out[PATH_MAX + 8];
-        bool found = viewer_search_data_path(c.own_path, &c.environment, exists, out, sizeof out);
+        bool found = search(c.own_path, &c.environment, out, sizeof out);
         EXPECT_EQ(found, c.found != nullptr) << c.what;
-        std::string expected = c.found != nullptr ? c.found : std::string(c.own_path) + ".dat";
-        EXPECT_EQ(out, expected) << c.what;
+        EXPECT_EQ(out, std::string(c.found != nullptr ? c.found : "")) << c.what;
     }
 }
 
@@ -108,13 +120,18 @@ TEST(DataPathSearch, should_pass_over_a_place_too_long_for_the_buffer)
     DataPathEnvironment environment = {long_folder.c_str(), long_folder.c_str(), nullptr};
     existing = {long_folder + "/pithies/pithies.dat", long_folder + "/.local/share/pithies/pithies.dat", in_usr};
     char out[PATH_MAX + 8];
-    EXPECT_TRUE(viewer_search_data_path(program, &environment, exists, out, sizeof out));
+    EXPECT_TRUE(search(program, &environment, out, sizeof out));
     EXPECT_STREQ(out, in_usr);
 
-    // Where only the file beside the program fits, it is named.
+    // Where only the file beside the program fits, it is the one place.
     char small[sizeof "/opt/x/bin/pithies.dat"];
-    EXPECT_FALSE(viewer_search_data_path(program, &environment, exists, small, sizeof small));
+    DataPathSearch at = {0, nullptr};
+    bool ignoring_case = false;
+    EXPECT_TRUE(viewer_next_data_path(&at, program, &environment, small, sizeof small, &ignoring_case));
     EXPECT_STREQ(small, beside);
+    EXPECT_TRUE(ignoring_case);
+    EXPECT_FALSE(viewer_next_data_path(&at, program, &environment, small, sizeof small, &ignoring_case));
+    EXPECT_STREQ(small, "");
 }
 
 } // namespace

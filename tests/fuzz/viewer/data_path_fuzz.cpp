@@ -1,9 +1,8 @@
-// The viewer's search for its default data file, over arbitrary program
-// paths, HOME and XDG values and buffer sizes, with a file test that
-// finds the file at an arbitrary one of the places it is asked about.
-// The places asked, in order, with the case rule of each, and the path
-// written must be those of a plain model of the rule; the buffer is of
-// the exact size given, so a write past it is caught.
+// The places of the viewer's search for its default data file, over
+// arbitrary program paths, HOME and XDG values and buffer sizes: every
+// place, in order, with the case rule of each, must be that of a plain
+// model of the rule, and the search must end; the buffer is of the
+// exact size given, so a write past it is caught.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,15 +19,6 @@ struct Asked {
     std::string path;
     bool ignoring_case;
 };
-
-std::vector<Asked> asked;
-size_t found_at;   // the test finds the file at this call; past the end: never
-
-bool test_at_one_place(const char* path, bool ignoring_case)
-{
-    asked.push_back(Asked{path, ignoring_case});
-    return asked.size() - 1 == found_at;
-}
 
 std::string in_folder(const std::string& folder, const char* name)
 {
@@ -77,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput in = {data, size};
     size_t out_size = take_u16(&in) % 600;
     unsigned unset = take_byte(&in);
-    found_at = take_byte(&in) % 16;
     std::string own = take_string(&in).c_str();
     std::string home = take_string(&in);
     std::string data_home = take_string(&in);
@@ -88,39 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         value_or_unset(data_dirs, (unset & 4) == 0),
     };
 
-    asked.clear();
-    char* out = static_cast<char*>(std::malloc(out_size == 0 ? 1 : out_size));
-    bool found = viewer_search_data_path(own.c_str(), &environment, test_at_one_place, out, out_size);
-    if (out_size == 0) {
-        FUZZ_CHECK(!found && asked.empty());
-        std::free(out);
-        return 0;
-    }
-
-    // The places that fit, asked in order until one holds the file.
+    // The places that fit, in order.
     std::vector<Asked> expected;
     for (const Asked& place : model_places(own, environment.home, environment.data_home, environment.data_dirs)) {
-        if (place.path.empty() || place.path.size() >= out_size)
-            continue;
-        expected.push_back(place);
-        if (expected.size() - 1 == found_at)
-            break;
+        if (!place.path.empty() && place.path.size() < out_size)
+            expected.push_back(place);
     }
-    FUZZ_CHECK(asked.size() == expected.size());
-    for (size_t i = 0; i < asked.size(); i++) {
-        FUZZ_CHECK(asked[i].path == expected[i].path);
-        FUZZ_CHECK(asked[i].ignoring_case == expected[i].ignoring_case);
+
+    char* out = static_cast<char*>(std::malloc(out_size == 0 ? 1 : out_size));
+    DataPathSearch search = {0, nullptr};
+    bool ignoring_case = false;
+    size_t count = 0;
+    while (viewer_next_data_path(&search, own.c_str(), &environment, out, out_size, &ignoring_case)) {
+        FUZZ_CHECK(count < expected.size());
+        FUZZ_CHECK(strnlen(out, out_size) < out_size);
+        FUZZ_CHECK(expected[count].path == out);
+        FUZZ_CHECK(expected[count].ignoring_case == ignoring_case);
+        count++;
     }
-    FUZZ_CHECK(found == (found_at < expected.size()));
-    size_t length = strnlen(out, out_size);
-    FUZZ_CHECK(length < out_size);
-    if (found) {
-        FUZZ_CHECK(expected[found_at].path == out);
-    } else {
-        std::string beside(own.size() + 8, '\0');
-        viewer_default_data_path(own.c_str(), &beside[0], out_size < beside.size() ? out_size : beside.size());
-        FUZZ_CHECK(std::string(beside.c_str()) == out);
-    }
+    FUZZ_CHECK(count == expected.size());
+    FUZZ_CHECK(out_size == 0 || out[0] == '\0');
+    FUZZ_CHECK(!viewer_next_data_path(&search, own.c_str(), &environment, out, out_size, &ignoring_case));
     std::free(out);
     return 0;
 }
