@@ -61,3 +61,8 @@ void process_own_path(const char* argv0, char* out, size_t size)
     std::strncpy(out, argv0 ? argv0 : "", size - 1);
     out[size - 1] = '\0';
 }
+
+const char* process_environment(const char* name)
+{
+    return std::getenv(name);
+}

@@ -22,3 +22,7 @@ void process_check_standard_output(const char* program, int failure_code);
 // /proc/self/exe, or argv0 when that cannot be read. The copy is cut
 // short, NUL-terminated, if it does not fit.
 void process_own_path(const char* argv0, char* out, size_t size);
+
+// The value of the environment variable name, or nullptr when it is not
+// set.
+const char* process_environment(const char* name);

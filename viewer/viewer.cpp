@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "viewer/arguments.h"
 #include "viewer/calendar.h"
+#include "viewer/data_path.h"
 #include "viewer/entry.h"
 #include "viewer/exit_codes.h"
 #include "viewer/help.h"
@@ -164,10 +165,15 @@ int viewer_main(int argc, char** argv)
     process_prepare_standard_streams();
 
     process_own_path(argc > 0 ? argv[0] : nullptr, run.own_path, sizeof run.own_path);
-    viewer_default_data_path(run.own_path, run.default_path, sizeof run.default_path);
-    run.options = ViewerOptions{false, false, 0, run.default_path};
+    run.options = ViewerOptions{false, false, 0, nullptr};
     if (!viewer_scan_arguments(argc, argv, &run.options))
         viewer_show_help();
+    // A data file named on the command line is used as given; only
+    // without one are the default places searched.
+    if (run.options.data_path == nullptr) {
+        viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
+        run.options.data_path = run.default_path;
+    }
 
     CalendarTime today = today_calendar_time();
     if (make_calendar_time(&today) == -1 || today.wday < 0 || today.wday > 6) {

@@ -515,14 +515,14 @@ TEST_F(SieveTest, should_leave_every_file_as_it_was_when_it_refuses)
          [](const TempDir& f) {
              unlink(f.at("pithies.ok").c_str());
              unlink(f.at("pithies.bad").c_str());
-             symlink("pithies.bad", f.at("pithies.ok").c_str());
+             ASSERT_EQ(symlink("pithies.bad", f.at("pithies.ok").c_str()), 0);
          },
          "data.dat", one_file},
         {"PITHIES.BAD a link to a PITHIES.OK that is not there yet",
          [](const TempDir& f) {
              unlink(f.at("pithies.ok").c_str());
              unlink(f.at("pithies.bad").c_str());
-             symlink("pithies.ok", f.at("pithies.bad").c_str());
+             ASSERT_EQ(symlink("pithies.ok", f.at("pithies.bad").c_str()), 0);
          },
          "data.dat", one_file},
         {"PITHIES.OK held by another run", [](const TempDir&) {}, "data.dat",

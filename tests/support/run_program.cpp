@@ -28,12 +28,19 @@ long long now_ms()
 
 std::vector<std::string> environment_with(const std::vector<std::string>& given)
 {
+    std::vector<std::string> set = given;
+    for (const std::string& pinned : pinned_environment()) {
+        if (!names_variable_of(given, pinned))
+            set.push_back(pinned);
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
-        if (!names_variable_of(given, *e))
-            env.push_back(*e);
+        std::string entry = *e;
+        bool pinned = entry.compare(0, 5, "HOME=") == 0 || entry.compare(0, 4, "XDG_") == 0;
+        if (!pinned && !names_variable_of(set, entry))
+            env.push_back(entry);
     }
-    env.insert(env.end(), given.begin(), given.end());
+    env.insert(env.end(), set.begin(), set.end());
     return env;
 }
 
@@ -230,5 +237,14 @@ std::vector<std::string> frozen_clock_env(const std::string& at)
         "FAKETIME=" + at,
         "TZ=UTC",
         asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> pinned_environment()
+{
+    return {
+        "HOME=/nonexistent",
+        "XDG_DATA_HOME=/nonexistent/.local/share",
+        "XDG_DATA_DIRS=/nonexistent/share",
     };
 }

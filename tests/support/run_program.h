@@ -29,7 +29,8 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // The process's environment with the given NAME=value entries in place
-// of any inherited ones of the same name.
+// of any inherited ones of the same name, and HOME and the XDG_
+// variables pinned (pinned_environment).
 std::vector<std::string> environment_with(const std::vector<std::string>& given);
 
 // Pointers to the strings and a null one after them, as execve takes.
@@ -59,3 +60,10 @@ bool names_variable_of(const std::vector<std::string>& entries, const std::strin
 // still at the given time in UTC ("2024-01-15 10:00:00.37": hundredths
 // may be given), the monotonic clock with it.
 std::vector<std::string> frozen_clock_env(const std::string& at);
+
+// HOME and the XDG data folders of every program a test runs, unless the
+// test gives its own: folders that do not exist, so that neither a data
+// file of the user's own nor one installed on the machine changes what
+// the viewer finds. Every other XDG_ variable of the tests' own
+// environment is left out.
+std::vector<std::string> pinned_environment();
