@@ -1,10 +1,8 @@
 #include "audit/arguments.h"
 
-#include "platform/ascii.h"
-
 namespace {
 
-const char* const default_data_path = "PITHIES.DAT";
+char default_data_path[] = "PITHIES.DAT";
 
 bool is_help_request(const char* argument)
 {
@@ -20,6 +18,5 @@ AuditArguments audit_scan_arguments(int argc, char** argv)
     char* argument = argv[1];
     if (is_help_request(argument))
         return AuditArguments{true, nullptr};
-    ascii_upper_in_place(argument);
     return AuditArguments{false, argument};
 }

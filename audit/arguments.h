@@ -2,13 +2,14 @@
 #pragma once
 
 struct AuditArguments {
-    bool help;               // the first argument asks for the help screen
-    const char* data_path;   // the data file to read, when not help
+    bool help;         // the first argument asks for the help screen
+    char* data_path;   // the data file to read, when not help
 };
 
 // Looks at argv[1] alone: none gives the default data file, a help
 // request (an argument whose first or second character is ?, so ?, /?,
-// -? and x? all ask) gives help, and anything else is the data path. That path is
-// upper-cased in place (a to z only), so that it is opened and shown
-// under that name; it is used where it stands, whatever its length.
+// -? and x? all ask) gives help, and anything else is the data path, as
+// typed. The path is used where it stands, whatever its length; the
+// tool opens it as typed and then upper-cases it in place for its
+// messages.
 AuditArguments audit_scan_arguments(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "audit/arguments.h"
 #include "audit/exit_codes.h"
@@ -10,6 +11,8 @@
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"
+#include "console/entry_text.h"
+#include "platform/ascii.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -23,9 +26,14 @@ struct AuditRun {
     char line_buffer[audit_line_buffer_size];
 };
 
-void open_data_file(TextReader* data_file, const char* path)
+// Opens the file the path names as typed, and only where nothing has
+// that name, one that matches it ignoring case. Then the path is
+// upper-cased in place: every message shows it that way.
+void open_data_file(TextReader* data_file, char* path)
 {
-    switch (text_reader_open(data_file, path)) {
+    TextOpenResult opened = text_reader_open(data_file, path);
+    ascii_upper_in_place(path);
+    switch (opened) {
     case text_open_ok:
         return;
     case text_open_not_regular:
@@ -52,7 +60,7 @@ int audit_main(int argc, char** argv)
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
         audit_show_help();
-    const char* path = arguments.data_path;
+    char* path = arguments.data_path;
     open_data_file(data_file, path);
 
     ScreenSize screen = screen_size();
@@ -86,7 +94,13 @@ int audit_main(int argc, char** argv)
         in_long_line = taken == audit_read_size && line_buffer[taken - 1] != '\n';
         line_number++;
         if (entry_is_oversized(line_buffer, limits)) {
-            std::printf("Line #%llu:  %s\n", static_cast<unsigned long long>(line_number), line_buffer);
+            std::printf("Line #%llu:  ", static_cast<unsigned long long>(line_number));
+            console_write_entry_text(line_buffer, std::strlen(line_buffer));
+            std::printf("\n");
+            // A report that cannot be written ends the run: the count
+            // would claim listings that are not there.
+            if (std::ferror(stdout))
+                process_check_standard_output("paudit", audit_exit_refused);
             oversized_count++;
         }
     }
@@ -100,5 +114,6 @@ int audit_main(int argc, char** argv)
     else
         std::printf("\n\n%llu oversized lines found.\n", static_cast<unsigned long long>(oversized_count));
     text_reader_close(data_file);
+    process_check_standard_output("paudit", audit_exit_refused);
     return audit_exit_checked;
 }

@@ -4,9 +4,24 @@
 // The screen is the controlling terminal (/dev/tty); keys come from
 // standard input. Without a terminal the screen is 80 x 25, the cursor
 // starts at column 1, row 1, and drawing changes only the console's own
-// copy of the screen. The terminal is set up on first use and put back
-// as it was at every way out: the end of the program, exit, and the
-// signals that end or stop it.
+// copy of the screen.
+//
+// The terminal is touched only when a run needs it: it is asked for its
+// cursor when where_x or where_y is first called, and standard input is
+// put in key mode (no echo, no line editing, signals kept) when a key is
+// first waited for. What the console changed is put back at every way
+// out: the end of the program, exit, and every signal that ends or stops
+// it. A signal that ends it first leaves the screen as the program
+// would have (see console_begin_exit_screen), or ends the line of a
+// prompt waiting for its key; the program then ends with 128 plus the
+// signal's number (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) or by the
+// signal itself (those whose default action ends a program, but the
+// real-time ones), so that its parent sees what ended it. The terminal
+// is put back only from the foreground, or where the console changed it
+// since it last gave it back: otherwise it now belongs to another job.
+// Stopped (SIGTSTP), the console gives the terminal back; continued in
+// the foreground, it takes it again at the next wait for a key and
+// paints what it had drawn once more.
 //
 // Coordinates are 1-based. Colours are the sixteen text colours; an
 // attribute holds the foreground in bits 0-3, the background in 4-6 and
@@ -36,12 +51,18 @@ void set_text_color(int color);
 void set_text_background(int color);
 
 // Moves the cursor to column x, row y of the window. A target outside
-// the window is ignored.
+// the window is ignored, but for one beyond the screen's 255 columns or
+// rows on a terminal that has them, while the window is the whole
+// screen.
 void goto_xy(int x, int y);
 
 // The cursor's column and row, counted from the window's left column
-// and top row. At start-up they come from the terminal's own report of
-// its cursor.
+// and top row. Until the console draws or moves the cursor they come
+// from the terminal's own report of its cursor, asked for at the first
+// call (column 1, row 1 when it does not answer in time); call them
+// before drawing. On a terminal larger than the screen's 255 x 255 the
+// cursor may stand beyond it, and goto_xy on the whole screen can put it
+// back there.
 int where_x();
 int where_y();
 
@@ -65,8 +86,24 @@ void console_flush();
 
 // Whether drawing reaches a terminal: there is one, and the program is
 // in its foreground. Without one, drawing changes only the console's
-// own copy of the screen.
+// own copy of the screen. This alone changes nothing on the terminal.
 bool console_has_terminal();
+
+// Whether a window can be drawn: standard output is a terminal, TERM
+// names one that can place its cursor (set, and not "dumb"), and drawing
+// reaches it (console_has_terminal). A pipe, a file or a dumb terminal
+// gets plain text instead.
+bool console_can_draw_window();
+
+// Drawing between these two calls is not shown: it is what a signal
+// that ends the program shows first, sent as one piece prepared now
+// (the window that is up blanked, say, and the cursor put back), over
+// whatever part of the drawing before it has reached the terminal. The
+// console's copy of the screen is as before once it ends, and nothing
+// has been sent. Drawing afterwards drops the prepared piece as it is
+// sent to the terminal.
+void console_begin_exit_screen();
+void console_end_exit_screen();
 
 // What read_key gives once standard input has ended.
 constexpr int key_end_of_input = -1;

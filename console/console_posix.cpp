@@ -1,95 +1,79 @@
-// The console on a POSIX terminal: the only place that changes terminal
-// modes, writes escape sequences and handles the signals that could
-// leave a terminal in a changed mode.
+// The console on a POSIX terminal: its copy of the screen painted on
+// the terminal, the cursor asked of it, and keys read from standard
+// input. With terminal_posix, which holds the terminal's modes and the
+// signal handlers, the only place that changes terminal modes and
+// writes escape sequences.
 #include "console/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "console/console_config.h"
+#include "console/environment.h"
 #include "console/keys.h"
 #include "console/model.h"
 #include "console/render.h"
+#include "console/terminal_posix.h"
 
 namespace {
 
-// A terminal whose mode the console changed, and the mode it had.
-struct SavedMode {
-    int fd;
-    bool saved;
-    struct termios mode;
+// The cursor where the copy of the screen cannot hold it: beyond the
+// first 255 columns or rows of a larger terminal.
+struct FarCursor {
+    bool active;
+    bool unsent;
+    int x, y;
 };
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
+// Screen cells from (left, top) to (right, bottom); top 0: none.
+struct Box {
+    int left, top, right, bottom;
+};
 
 struct Console {
     bool size_known;
     ScreenSize size;
+    int terminal_width;       // the terminal's own size, above the cap
+    int terminal_height;      // too; 0 where it gives none
     bool tty_opened;
-    int tty_fd;               // the controlling terminal, or -1
-    int paint_fd;             // where the screen is drawn: tty_fd, or -1
+    int paint_fd;             // where the screen is drawn: the terminal, or -1
     bool started;
     bool restored;
+    bool way_back_ready;      // handlers installed, restore at exit
     bool stdin_is_console;    // standard input reads the console's terminal
-    SavedMode modes[2];       // the terminal; standard input if another one
+    bool cursor_asked;
+    bool drawn;               // the console drew or moved the cursor
+    bool report_expected;     // the cursor report may still come, late
     RenderState render;
+    FarCursor far;
+    Box last_paint;           // the cells the last paint sent
+    bool rehearsing;          // drawing the exit screen
+    bool exit_screen_stale;   // drawn since it was made: dropped at the next send
+    FarCursor far_before_rehearsal;
     unsigned char input[256]; // bytes read from standard input, not yet keys
     int input_count;
     bool input_ended;
     int pending_scan;         // the second code of an extended key, or -1
-    bool handlers_installed;
-    struct sigaction old_ending[ending_signal_count];
-    struct sigaction old_stop;
-    struct sigaction old_continue;
 };
 
 Console console = {};
 ConsoleModel model;
+ConsoleModel model_before_rehearsal;
 char output[64 * 1024];
-
-// Set once anything has been drawn, so that the way out resets colours
-// and shows the cursor. Read by the signal handlers.
-volatile sig_atomic_t painted = 0;
-const char reset_text[] = "\x1b[0m\x1b[?25h";
-
-// Writes all of text, through short writes and interruptions. False
-// when the terminal no longer takes output.
-bool write_all(int fd, const char* text, size_t length)
-{
-    while (length > 0) {
-        ssize_t done = write(fd, text, length);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        text += done;
-        length -= static_cast<size_t>(done);
-    }
-    return true;
-}
 
 int64_t monotonic_ms()
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-bool in_foreground(int fd)
-{
-    return tcgetpgrp(fd) == getpgrp();
 }
 
 // A terminal answers tcgetsid only to a process it is the controlling
@@ -99,118 +83,27 @@ bool is_controlling_terminal(int fd)
     return tcgetsid(fd) != -1;
 }
 
-bool locale_is_utf8()
+// Standard input in key mode, where it is a terminal.
+void take_input_mode()
 {
-    std::setlocale(LC_CTYPE, "");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
-    return utf8;
+    if (console.stdin_is_console)
+        terminal_take_key_mode(&terminal.modes[0]);
+    else if (terminal.modes[1].fd >= 0)
+        terminal_take_key_mode(&terminal.modes[1]);
 }
 
-// Non-canonical, no echo, signals kept; Enter gives CR and Ctrl-S and
-// Ctrl-Q are keys. Output processing stays as it was, so standard
-// output's LF still shows as a new line.
-void set_key_mode(const SavedMode& saved)
-{
-    struct termios mode = saved.mode;
-    mode.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-    mode.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    tcsetattr(saved.fd, TCSANOW, &mode);
-}
+void restore_console();
 
-void set_key_mode_everywhere()
+// Before the console first touches the terminal (the cursor query, the
+// first wait for a key or the first paint): the signal handlers, and
+// the restore at exit. Until then signals keep their usual effect.
+void prepare_way_back()
 {
-    for (const SavedMode& saved : console.modes) {
-        if (saved.saved && in_foreground(saved.fd))
-            set_key_mode(saved);
-    }
-}
-
-// Puts the terminal back as it was found. Only async-signal-safe calls.
-void restore_terminal_now()
-{
-    if (painted && console.tty_fd >= 0)
-        write_all(console.tty_fd, reset_text, sizeof reset_text - 1);
-    for (const SavedMode& saved : console.modes) {
-        if (saved.saved)
-            tcsetattr(saved.fd, TCSANOW, &saved.mode);
-    }
-}
-
-extern "C" void on_ending_signal(int signal_number)
-{
-    restore_terminal_now();
-    _exit(128 + signal_number);
-}
-
-// A handler that runs with every other signal held off.
-struct sigaction handler_action(void (*handler)(int), int flags)
-{
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigfillset(&action.sa_mask);
-    return action;
-}
-
-// Ctrl-Z: the terminal goes back to its own mode while the program is
-// stopped, and returns to the key mode when it goes on.
-extern "C" void on_stop_signal(int)
-{
-    int saved_errno = errno;
-    restore_terminal_now();
-    struct sigaction plain = {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(SIGTSTP, &plain, nullptr);
-    sigset_t stop_set;
-    sigemptyset(&stop_set);
-    sigaddset(&stop_set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
-    raise(SIGTSTP);
-    // Running again.
-    struct sigaction again = handler_action(on_stop_signal, SA_RESTART);
-    sigaction(SIGTSTP, &again, nullptr);
-    set_key_mode_everywhere();
-    errno = saved_errno;
-}
-
-extern "C" void on_continue_signal(int)
-{
-    int saved_errno = errno;
-    set_key_mode_everywhere();
-    errno = saved_errno;
-}
-
-// Catches a signal unless it was ignored when the program started.
-void catch_signal(int signal_number, void (*handler)(int), int flags, struct sigaction* old)
-{
-    if (sigaction(signal_number, nullptr, old) != 0 || old->sa_handler == SIG_IGN)
+    if (console.way_back_ready)
         return;
-    struct sigaction action = handler_action(handler, flags);
-    sigaction(signal_number, &action, nullptr);
-}
-
-void install_handlers()
-{
-    for (int i = 0; i < ending_signal_count; i++)
-        catch_signal(ending_signals[i], on_ending_signal, 0, &console.old_ending[i]);
-    catch_signal(SIGTSTP, on_stop_signal, SA_RESTART, &console.old_stop);
-    catch_signal(SIGCONT, on_continue_signal, SA_RESTART, &console.old_continue);
-    console.handlers_installed = true;
-}
-
-void remove_handlers()
-{
-    if (!console.handlers_installed)
-        return;
-    for (int i = 0; i < ending_signal_count; i++)
-        sigaction(ending_signals[i], &console.old_ending[i], nullptr);
-    sigaction(SIGTSTP, &console.old_stop, nullptr);
-    sigaction(SIGCONT, &console.old_continue, nullptr);
-    console.handlers_installed = false;
+    console.way_back_ready = true;
+    terminal_catch_signals();
+    std::atexit(restore_console);
 }
 
 void open_terminal()
@@ -218,7 +111,7 @@ void open_terminal()
     if (console.tty_opened)
         return;
     console.tty_opened = true;
-    console.tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    terminal.tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 // Bytes that arrived on the terminal while the console waited for its
@@ -238,13 +131,13 @@ void keep_typed_ahead(const unsigned char* bytes, int count)
 }
 
 // Asks the terminal where its cursor is and waits a little for the
-// answer. Without one the cursor counts as being at the top left.
-void query_cursor(int* x, int* y)
+// answer, a report of one of its cells; reports of no cell are dropped
+// on the way. Returns whether it answered in time. Without an answer
+// the report that may still come is dropped from the keys when it does.
+bool query_cursor(int* x, int* y)
 {
-    *x = 1;
-    *y = 1;
-    if (!write_all(console.tty_fd, "\x1b[6n", 4))
-        return;
+    if (!terminal_write_all(terminal.tty_fd, "\x1b[6n", 4))
+        return false;
     unsigned char reply[64];
     int count = 0;
     int64_t deadline = monotonic_ms() + cursor_report_wait_ms;
@@ -254,26 +147,30 @@ void query_cursor(int* x, int* y)
         int64_t remaining = deadline - monotonic_ms();
         if (remaining <= 0)
             break;
-        struct pollfd ready = {console.tty_fd, POLLIN, 0};
+        struct pollfd ready = {terminal.tty_fd, POLLIN, 0};
         int polled = poll(&ready, 1, static_cast<int>(remaining));
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled <= 0)
             break;
-        ssize_t got = read(console.tty_fd, reply + count, sizeof reply - static_cast<size_t>(count));
+        ssize_t got = read(terminal.tty_fd, reply + count, sizeof reply - static_cast<size_t>(count));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         count += static_cast<int>(got);
         CursorReport report;
-        if (cursor_report_find(reply, count, &report)) {
-            *x = report.column;
-            *y = report.row;
+        while (cursor_report_find(reply, count, console.terminal_width, console.terminal_height, &report)) {
             keep_typed_ahead(reply, report.start);
             int after = report.start + report.length;
-            keep_typed_ahead(reply + after, count - after);
-            return;
+            count -= after;
+            std::memmove(reply, reply + after, static_cast<size_t>(count));
+            if (report.on_screen) {
+                keep_typed_ahead(reply, count);
+                *x = report.column;
+                *y = report.row;
+                return true;
+            }
         }
         if (count == static_cast<int>(sizeof reply)) {
             // Keep the tail, where a report may be starting.
@@ -284,12 +181,30 @@ void query_cursor(int* x, int* y)
         }
     }
     keep_typed_ahead(reply, count);
+    console.report_expected = console.stdin_is_console;
+    return false;
 }
 
-void restore_console();
+// Takes out of the key input the cursor report that came after its wait
+// had run out: one query, one answer. Reports of no cell are dropped on
+// the way; reports after the answer stay keys (xterm sends Shift-F3 as
+// one).
+void drop_late_report()
+{
+    CursorReport report;
+    while (console.report_expected && cursor_report_find(console.input, console.input_count, console.terminal_width,
+                                                         console.terminal_height, &report)) {
+        int after = report.start + report.length;
+        std::memmove(console.input + report.start, console.input + after,
+                     static_cast<size_t>(console.input_count - after));
+        console.input_count -= report.length;
+        if (report.on_screen)
+            console.report_expected = false;
+    }
+}
 
 // Sets the console up on the first call of any operation but
-// screen_size.
+// screen_size. Nothing here writes to the terminal or changes it.
 void start()
 {
     if (console.started)
@@ -297,31 +212,55 @@ void start()
     console.started = true;
     console.pending_scan = -1;
     ScreenSize size = screen_size();
-    bool tty_usable = console.tty_fd >= 0 && in_foreground(console.tty_fd);
-    bool stdin_tty = isatty(STDIN_FILENO) && in_foreground(STDIN_FILENO);
-    console.stdin_is_console = tty_usable && stdin_tty && is_controlling_terminal(STDIN_FILENO);
-    console.paint_fd = tty_usable ? console.tty_fd : -1;
+    bool tty_usable = terminal.tty_fd >= 0 && terminal_in_foreground(terminal.tty_fd);
+    bool stdin_tty = isatty(STDIN_FILENO);
+    console.stdin_is_console = terminal.tty_fd >= 0 && stdin_tty && is_controlling_terminal(STDIN_FILENO);
+    console.paint_fd = tty_usable ? terminal.tty_fd : -1;
     // The locale matters only for what is painted.
-    render_start(&console.render, tty_usable && locale_is_utf8());
+    render_start(&console.render, tty_usable && console_locale_is_utf8(), console_colors_allowed());
 
-    if (tty_usable && tcgetattr(console.tty_fd, &console.modes[0].mode) == 0) {
-        console.modes[0].fd = console.tty_fd;
-        console.modes[0].saved = true;
-    }
-    if (stdin_tty && !console.stdin_is_console && tcgetattr(STDIN_FILENO, &console.modes[1].mode) == 0) {
-        console.modes[1].fd = STDIN_FILENO;
-        console.modes[1].saved = true;
-    }
-    if (console.modes[0].saved || console.modes[1].saved) {
-        install_handlers();
-        std::atexit(restore_console);
-        set_key_mode_everywhere();
-    }
+    terminal.modes[0].fd = terminal.tty_fd;
+    terminal.modes[1].fd = stdin_tty && !console.stdin_is_console ? STDIN_FILENO : -1;
+    model_init(&model, size.width, size.height, 1, 1);
+}
+
+// Where the terminal says its cursor is, before anything is drawn: in
+// the copy of the screen, or beyond it.
+void place_cursor(int x, int y)
+{
+    if (x > model.width || y > model.height)
+        console.far = FarCursor{true, false, x, y};
+    model.x = x < model.width ? x : model.width;
+    model.y = y < model.height ? y : model.height;
+}
+
+// The first look at the cursor, before anything is drawn, asks the
+// terminal. That takes the key mode, so that the answer is neither
+// echoed nor held back for a line.
+void ask_cursor()
+{
+    if (console.cursor_asked || console.drawn)
+        return;
+    console.cursor_asked = true;
+    if (console.paint_fd < 0)
+        return;
+    prepare_way_back();
+    terminal_take_key_mode(&terminal.modes[0]);
     int x = 1;
     int y = 1;
-    if (console.modes[0].saved)
-        query_cursor(&x, &y);
-    model_init(&model, size.width, size.height, x, y);
+    if (terminal.modes[0].changed && query_cursor(&x, &y))
+        place_cursor(x, y);
+}
+
+// What every operation that changes cells or moves the cursor does
+// first. The exit screen was made for the screen before: it goes once
+// the new drawing is sent, and until then still puts the screen right.
+void before_drawing()
+{
+    start();
+    console.drawn = true;
+    if (!console.rehearsing)
+        console.exit_screen_stale = true;
 }
 
 void discard_changes()
@@ -332,27 +271,109 @@ void discard_changes()
     model.cursor_moved = false;
 }
 
+// Notes the box around the cells about to be painted: what a repaint
+// sends again.
+void note_paint()
+{
+    Box box = {model.width + 1, 0, 0, 0};
+    for (int y = model.dirty_top; y != 0 && y <= model.dirty_bottom; y++) {
+        for (int x = 1; x <= model.width; x++) {
+            if (!model.dirty[y - 1][x - 1])
+                continue;
+            if (box.top == 0)
+                box.top = y;
+            box.bottom = y;
+            box.left = x < box.left ? x : box.left;
+            box.right = x > box.right ? x : box.right;
+        }
+    }
+    if (box.top != 0)
+        console.last_paint = box;
+}
+
+// The move that takes the terminal's cursor beyond the copy of the
+// screen. The painter no longer knows where the cursor is.
+size_t put_far_cursor(char* out, size_t capacity, RenderState* state)
+{
+    int length = std::snprintf(out, capacity, "\x1b[%d;%dH", console.far.y, console.far.x);
+    console.far.unsent = false;
+    state->x = 0;
+    state->y = 0;
+    return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+// Sends painted bytes to the terminal. False when it no longer takes
+// them; the copy of the screen is kept alone from then on.
+bool send_paint(const char* bytes, size_t length)
+{
+    prepare_way_back();
+    terminal.painted = 1;
+    if (terminal_write_all(console.paint_fd, bytes, length))
+        return true;
+    console.paint_fd = -1;
+    discard_changes();
+    return false;
+}
+
 void flush_output()
 {
-    if (!console.started)
+    if (!console.started || console.rehearsing)
         return;
     if (console.paint_fd < 0) {
         discard_changes();
         return;
     }
+    if (console.exit_screen_stale) {
+        terminal.exit_screen_length = 0;
+        console.exit_screen_stale = false;
+    }
+    note_paint();
     bool finished = false;
+    bool sent = false;
     while (!finished) {
         size_t length = render_changes(&model, &console.render, output, sizeof output, &finished);
+        // The cursor beyond the copy goes in the same piece; the painter
+        // leaves room for it.
+        if (finished && console.far.active && (length > 0 || sent || console.far.unsent))
+            length += put_far_cursor(output + length, sizeof output - length, &console.render);
         if (length == 0)
             break;
-        painted = 1;
-        if (!write_all(console.paint_fd, output, length)) {
-            // The terminal is gone; keep the copy of the screen only.
-            console.paint_fd = -1;
-            discard_changes();
+        if (!send_paint(output, length))
             return;
-        }
+        sent = true;
     }
+}
+
+// Paints once more what the console sent last, over whatever the shell
+// wrote while the program was stopped.
+void repaint()
+{
+    const Box& box = console.last_paint;
+    if (box.top == 0)
+        return;
+    for (int y = box.top; y <= box.bottom; y++) {
+        for (int x = box.left; x <= box.right; x++)
+            model.dirty[y - 1][x - 1] = true;
+    }
+    if (model.dirty_top == 0 || box.top < model.dirty_top)
+        model.dirty_top = box.top;
+    if (box.bottom > model.dirty_bottom)
+        model.dirty_bottom = box.bottom;
+    // The terminal's cursor and colours are not known after the shell.
+    render_start(&console.render, console.render.utf8, console.render.colors);
+    console.far.unsent = console.far.active;
+    flush_output();
+}
+
+// After SIGCONT: back in the foreground, the screen is painted again.
+// The key mode comes back at the wait for a key.
+void take_up_after_continue()
+{
+    if (!terminal.continued)
+        return;
+    terminal.continued = 0;
+    if (terminal_in_foreground(console.paint_fd))
+        repaint();
 }
 
 // The way out: what is drawn goes to the terminal, then the terminal's
@@ -363,30 +384,37 @@ void restore_console()
         return;
     console.restored = true;
     flush_output();
-    restore_terminal_now();
-    remove_handlers();
+    terminal_give_back(false);
+    terminal_release_signals();
 }
 
-// Reads what standard input has within timeout_ms (-1: as long as it
-// takes). Returns the number of bytes read, 0 when none came in time,
-// or -1 at the end of the input or on an error that ends it.
-int fill_input(int timeout_ms)
+// Polls standard input and reads what it has, taking the terminal up
+// again after a stop on the way. SIGCONT, held off by the caller, comes
+// through only while polling and reading, so that it cannot slip in
+// between the look at it and the wait, and a read stopped in the
+// background comes back from it.
+int poll_input(int timeout_ms, const sigset_t* polling_mask, const sigset_t* held, int room)
 {
-    int room = static_cast<int>(sizeof console.input) - console.input_count;
-    if (room == 0)
-        return 0;
+    struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     for (;;) {
+        take_up_after_continue();
+        take_input_mode();
         struct pollfd ready = {STDIN_FILENO, POLLIN, 0};
-        int polled = poll(&ready, 1, timeout_ms);
+        int polled = ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &timeout, polling_mask);
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled < 0 || (ready.revents & POLLNVAL))
             return -1;
         if (polled == 0)
             return 0;
+        sigprocmask(SIG_SETMASK, polling_mask, nullptr);
         ssize_t got = read(STDIN_FILENO, console.input + console.input_count, static_cast<size_t>(room));
+        int read_errno = errno;
+        sigprocmask(SIG_BLOCK, held, nullptr);
+        errno = read_errno;
         if (got > 0) {
             console.input_count += static_cast<int>(got);
+            drop_late_report();
             return static_cast<int>(got);
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
@@ -395,10 +423,70 @@ int fill_input(int timeout_ms)
     }
 }
 
+// Reads what standard input has within timeout_ms (-1: as long as it
+// takes). Returns the number of bytes read (a late cursor report among
+// them is taken out again), 0 when none came in time, or -1 at the end
+// of the input or on an error that ends it.
+int fill_input(int timeout_ms)
+{
+    int room = static_cast<int>(sizeof console.input) - console.input_count;
+    if (room == 0)
+        return 0;
+    sigset_t hold;
+    sigset_t outside;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGCONT);
+    sigprocmask(SIG_BLOCK, &hold, &outside);
+    terminal_set_continue_restarts(false);
+    int got = poll_input(timeout_ms, &outside, &hold, room);
+    terminal_set_continue_restarts(true);
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return got;
+}
+
 void take_input(int count)
 {
     console.input_count -= count;
     std::memmove(console.input, console.input + count, static_cast<size_t>(console.input_count));
+}
+
+// What every operation on keys does first: what is drawn is sent, and
+// standard input goes in key mode where it is a terminal.
+void begin_key_wait()
+{
+    start();
+    flush_output();
+    if (terminal.tty_fd >= 0 || terminal.modes[1].fd >= 0)
+        prepare_way_back();
+    take_input_mode();
+}
+
+// The next key from the input, waiting for one if need be.
+int decode_next_key()
+{
+    for (;;) {
+        if (console.input_count == 0) {
+            if (console.input_ended || fill_input(-1) < 0) {
+                console.input_ended = true;
+                return key_end_of_input;
+            }
+            continue;
+        }
+        KeyDecode key = key_decode(console.input, console.input_count, console.input_ended);
+        if (key.consumed == 0) {
+            // The start of a sequence: wait a little for the rest.
+            int got = fill_input(lone_escape_wait_ms);
+            if (got < 0)
+                console.input_ended = true;
+            if (got != 0)
+                continue;
+            key = key_decode(console.input, console.input_count, true);
+        }
+        take_input(key.consumed);
+        if (key.scan >= 0)
+            console.pending_scan = key.scan;
+        return key.code;
+    }
 }
 
 } // namespace
@@ -413,11 +501,13 @@ ScreenSize screen_size()
         int width = console_default_width;
         int height = console_default_height;
         struct winsize ws;
-        if (console.tty_fd >= 0 && ioctl(console.tty_fd, TIOCGWINSZ, &ws) == 0) {
+        if (terminal.tty_fd >= 0 && ioctl(terminal.tty_fd, TIOCGWINSZ, &ws) == 0) {
             if (ws.ws_col > 0)
                 width = ws.ws_col;
             if (ws.ws_row > 0)
                 height = ws.ws_row;
+            console.terminal_width = ws.ws_col;
+            console.terminal_height = ws.ws_row;
         }
         if (width > console_max_dimension)
             width = console_max_dimension;
@@ -430,13 +520,17 @@ ScreenSize screen_size()
 
 bool set_window(int left, int top, int right, int bottom)
 {
-    start();
-    return model_set_window(&model, left, top, right, bottom);
+    before_drawing();
+    bool taken = model_set_window(&model, left, top, right, bottom);
+    if (taken)
+        console.far.active = false;
+    return taken;
 }
 
 void clear_window()
 {
-    start();
+    before_drawing();
+    console.far.active = false;
     model_clear_window(&model);
 }
 
@@ -454,32 +548,44 @@ void set_text_background(int color)
 
 void goto_xy(int x, int y)
 {
-    start();
+    before_drawing();
+    bool whole_screen = model.left == 1 && model.top == 1 && model.right == model.width && model.bottom == model.height;
+    bool beyond = x > model.width || y > model.height;
+    if (whole_screen && beyond && x >= 1 && y >= 1 && x <= console.terminal_width && y <= console.terminal_height) {
+        console.far = FarCursor{true, true, x, y};
+        return;
+    }
+    if (x >= 1 && y >= 1 && x <= model.right - model.left + 1 && y <= model.bottom - model.top + 1)
+        console.far.active = false;
     model_goto_xy(&model, x, y);
 }
 
 int where_x()
 {
     start();
-    return model_where_x(&model);
+    ask_cursor();
+    return console.far.active ? console.far.x - model.left + 1 : model_where_x(&model);
 }
 
 int where_y()
 {
     start();
-    return model_where_y(&model);
+    ask_cursor();
+    return console.far.active ? console.far.y - model.top + 1 : model_where_y(&model);
 }
 
 void console_write_char(int byte)
 {
-    start();
+    before_drawing();
+    console.far.active = false;
     unsigned char stored = static_cast<unsigned char>(byte);
     model_write(&model, &stored, 1);
 }
 
 void console_write_text(const char* text)
 {
-    start();
+    before_drawing();
+    console.far.active = false;
     model_write(&model, reinterpret_cast<const unsigned char*>(text), std::strlen(text));
 }
 
@@ -494,58 +600,77 @@ bool console_has_terminal()
     return console.paint_fd >= 0;
 }
 
-int key_pressed()
+bool console_can_draw_window()
+{
+    // Standard output and TERM first: where either rules a window out,
+    // the terminal need not be set up to tell.
+    if (!console_stdout_is_terminal() || !console_term_places_cursor())
+        return false;
+    return console_has_terminal();
+}
+
+void console_begin_exit_screen()
 {
     start();
-    flush_output();
+    terminal.exit_screen_length = 0;
+    std::memcpy(&model_before_rehearsal, &model, sizeof model);
+    console.far_before_rehearsal = console.far;
+    console.rehearsing = true;
+}
+
+void console_end_exit_screen()
+{
+    if (!console.rehearsing)
+        return;
+    // Made for a terminal in any state: what was drawn before may not
+    // have reached it yet, or only in part, and after a stop the shell
+    // has had it.
+    RenderState state;
+    render_start(&state, console.render.utf8, console.render.colors);
+    bool finished = false;
+    size_t length = render_changes(&model, &state, terminal.exit_screen, sizeof terminal.exit_screen, &finished);
+    if (finished && console.far.active)
+        length += put_far_cursor(terminal.exit_screen + length, sizeof terminal.exit_screen - length, &state);
+    std::memcpy(&model, &model_before_rehearsal, sizeof model);
+    console.far = console.far_before_rehearsal;
+    console.rehearsing = false;
+    console.exit_screen_stale = false;
+    // A piece too large for its room is not kept: better no blanking
+    // than half of one.
+    if (finished && console.paint_fd >= 0)
+        terminal.exit_screen_length = static_cast<sig_atomic_t>(length);
+}
+
+int key_pressed()
+{
+    begin_key_wait();
     if (console.pending_scan >= 0 || console.input_count > 0 || console.input_ended)
         return 1;
-    int got = fill_input(0);
-    if (got < 0)
+    if (fill_input(0) < 0)
         console.input_ended = true;
-    return got != 0;
+    return console.input_count > 0 || console.input_ended;
 }
 
 void wait_for_key()
 {
-    start();
-    flush_output();
+    terminal.awaiting_key = 1;
+    begin_key_wait();
     while (console.pending_scan < 0 && console.input_count == 0 && !console.input_ended) {
         if (fill_input(-1) < 0)
             console.input_ended = true;
     }
+    terminal.awaiting_key = 0;
 }
 
 int read_key()
 {
-    start();
-    flush_output();
-    if (console.pending_scan >= 0) {
-        int scan = console.pending_scan;
+    terminal.awaiting_key = 1;
+    begin_key_wait();
+    int key = console.pending_scan;
+    if (key >= 0)
         console.pending_scan = -1;
-        return scan;
-    }
-    for (;;) {
-        if (console.input_count == 0) {
-            if (console.input_ended || fill_input(-1) < 0) {
-                console.input_ended = true;
-                return key_end_of_input;
-            }
-            continue;
-        }
-        KeyDecode key = key_decode(console.input, console.input_count, console.input_ended);
-        if (key.consumed == 0) {
-            // The start of a sequence: wait a little for the rest.
-            int got = fill_input(lone_escape_wait_ms);
-            if (got > 0)
-                continue;
-            if (got < 0)
-                console.input_ended = true;
-            key = key_decode(console.input, console.input_count, true);
-        }
-        take_input(key.consumed);
-        if (key.scan >= 0)
-            console.pending_scan = key.scan;
-        return key.code;
-    }
+    else
+        key = decode_next_key();
+    terminal.awaiting_key = 0;
+    return key;
 }

@@ -140,7 +140,7 @@ KeyDecode key_decode(const unsigned char* bytes, int count, bool final)
     return plain(1, escape);
 }
 
-bool cursor_report_find(const unsigned char* bytes, int count, CursorReport* report)
+bool cursor_report_find(const unsigned char* bytes, int count, int columns, int rows, CursorReport* report)
 {
     for (int start = 0; start < count; start++) {
         if (bytes[start] != escape || start + 1 >= count || bytes[start + 1] != '[')
@@ -162,7 +162,10 @@ bool cursor_report_find(const unsigned char* bytes, int count, CursorReport* rep
             }
         }
         if (i < count && bytes[i] == 'R' && which == 1 && digits > 0) {
-            *report = CursorReport{start, i + 1 - start, numbers[0], numbers[1]};
+            int row = numbers[0];
+            int column = numbers[1];
+            bool on_screen = row >= 1 && column >= 1 && (rows == 0 || row <= rows) && (columns == 0 || column <= columns);
+            *report = CursorReport{start, i + 1 - start, row, column, on_screen};
             return true;
         }
     }

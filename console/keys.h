@@ -24,8 +24,12 @@ struct CursorReport {
     int length;
     int row;
     int column;
+    bool on_screen;   // row and column name a cell of the terminal
 };
 
-// Finds the first complete report in bytes. Returns false when there
-// is none.
-bool cursor_report_find(const unsigned char* bytes, int count, CursorReport* report);
+// Finds the first complete report in bytes, from a terminal of columns
+// x rows (a dimension of 0: not known, any number from 1 up). Only a
+// report on_screen answers a query for the cursor: one with a row or
+// column of 0, or beyond the terminal, names no cell. Returns false
+// when there is no report.
+bool cursor_report_find(const unsigned char* bytes, int count, int columns, int rows, CursorReport* report);

@@ -7,6 +7,11 @@
 
 namespace {
 
+// RenderState::attr when the terminal is known to be in its own colours
+// (SGR 0), and when nothing is known of its attribute.
+constexpr int attr_plain = -1;
+constexpr int attr_unknown = -2;
+
 char ascii_stand_in(unsigned char byte)
 {
     if (byte == 0)
@@ -59,6 +64,10 @@ void put_move(Output* o, int x, int y)
 
 void put_attribute(Output* o, int attr)
 {
+    if (attr == attr_plain) {
+        put_text(o, "\x1b[0m");
+        return;
+    }
     char text[24];
     int length = std::snprintf(text, sizeof text, "\x1b[0;%d;%d%sm", sgr_foreground(attr),
                                sgr_background(attr), (attr & 0x80) ? ";5" : "");
@@ -67,12 +76,15 @@ void put_attribute(Output* o, int attr)
 
 } // namespace
 
-void render_start(RenderState* state, bool utf8)
+void render_start(RenderState* state, bool utf8, bool colors)
 {
     state->utf8 = utf8;
+    state->colors = colors;
     state->x = 0;
     state->y = 0;
-    state->attr = -1;
+    // Whatever attribute the terminal was left in, the first cell sends
+    // its own.
+    state->attr = attr_unknown;
     state->cursor_hidden = false;
 }
 
@@ -121,9 +133,10 @@ size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t cap
             const ConsoleCell& cell = m->cells[y - 1][x - 1];
             if (state->x != x || state->y != y)
                 put_move(&o, x, y);
-            if (state->attr != cell.attr) {
-                put_attribute(&o, cell.attr);
-                state->attr = cell.attr;
+            int attr = state->colors ? cell.attr : attr_plain;
+            if (state->attr != attr) {
+                put_attribute(&o, attr);
+                state->attr = attr;
             }
             char glyph[4];
             put(&o, glyph, static_cast<size_t>(render_glyph(cell.ch, state->utf8, glyph)));
@@ -143,9 +156,9 @@ size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t cap
     }
     if (m->bells > 0 || o.capacity - o.used < step)
         return o.used;
-    if (state->attr != -1) {
-        put_text(&o, "\x1b[0m");
-        state->attr = -1;
+    if (state->attr >= 0) {
+        put_attribute(&o, attr_plain);
+        state->attr = attr_plain;
     }
     // The cursor goes back only after the console moved it or painted:
     // text on standard output moves the terminal's cursor unseen by the

@@ -1,6 +1,8 @@
 // Turns the cells that changed in the console's copy of the screen into
 // the bytes that paint them on a terminal: absolute cursor moves, SGR
 // colours and each byte's code page 437 glyph. Nothing here does I/O.
+// Without colours every cell is painted in the terminal's own colours,
+// with SGR 0 as the only attribute sent.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +12,13 @@
 // What the terminal is known to show, between renders.
 struct RenderState {
     bool utf8;            // glyphs as UTF-8; otherwise plain ASCII
+    bool colors;          // cells in their colours; otherwise all in SGR 0
     int x, y;             // the terminal's cursor; 0 when not known
-    int attr;             // the attribute last sent; -1 for SGR 0
+    int attr;             // the attribute last sent; -1 for SGR 0, -2 not known
     bool cursor_hidden;
 };
 
-void render_start(RenderState* state, bool utf8);
+void render_start(RenderState* state, bool utf8, bool colors);
 
 // Room that render_changes needs at the least to make progress.
 constexpr size_t render_min_capacity = 128;

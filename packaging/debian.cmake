@@ -36,4 +36,32 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
 
+# Debian's documentation for the package: the copyright file, in the
+# machine-readable format, made from the LICENSE file, and the changelog
+# of a native package, compressed. Only the package installs them (its
+# copyright file holds the licence); an install from the build tree puts
+# LICENSE in their place.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" notice "${licence}")
+set(PITHIES_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${licence}" "Permission is hereby granted" terms_start)
+string(SUBSTRING "${licence}" ${terms_start} -1 terms)
+string(STRIP "${terms}" terms)
+# A field's text: every line indented by one blank, an empty line as " .".
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+set(PITHIES_LICENCE_TERMS " ${terms}")
+set(package_docs ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${package_docs}/copyright @ONLY)
+pithies_gzip(${CMAKE_CURRENT_LIST_DIR}/changelog ${package_docs}/changelog changelog_gz)
+add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${package_docs}/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT debian EXCLUDE_FROM_ALL)
+# The package holds every file of a full install but the licence, and
+# the documentation above.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+
 include(CPack)

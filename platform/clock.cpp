@@ -38,6 +38,15 @@ int64_t clock_seconds()
     return static_cast<int64_t>(now().tv_sec);
 }
 
+void clock_wait_for_next_hundredth()
+{
+    constexpr long hundredth_ns = 10000000;
+    // A little past the turn, so that the next reading is beyond it.
+    constexpr long margin_ns = 100000;
+    struct timespec wait = {0, hundredth_ns - now().tv_nsec % hundredth_ns + margin_ns};
+    nanosleep(&wait, nullptr);
+}
+
 LocalTime clock_local_now()
 {
     LocalTime local;

@@ -26,6 +26,11 @@ int clock_hundredths();
 // Whole seconds since 1970-01-01 00:00:00 UTC.
 int64_t clock_seconds();
 
+// Sleeps until the hundredths of the second have moved on, as far as the
+// clock read when it starts tells: at most a hundredth. A clock that
+// stands still makes it return all the same.
+void clock_wait_for_next_hundredth();
+
 // Today's local date and the time now.
 LocalTime clock_local_now();
 

@@ -273,3 +273,15 @@ int binary_file_read_line(BinaryFile* file, int64_t pos, unsigned char* out, int
         out[count] = '\0';
     return count;
 }
+
+bool regular_file_readable(const char* path, bool ignoring_case)
+{
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ignoring_case ? open_ignoring_case(path, flags) : open(path, flags);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return regular;
+}

@@ -52,3 +52,8 @@ int64_t binary_file_find_first(BinaryFile* file, unsigned char byte, int64_t low
 // bytes were copied; at the end of the file that is 0 and out is left
 // as it was.
 int binary_file_read_line(BinaryFile* file, int64_t pos, unsigned char* out, int size);
+
+// Whether path names a regular file that can be opened for reading:
+// under that name exactly, or with ignoring_case as open_ignoring_case
+// finds it. Never blocks on a FIFO.
+bool regular_file_readable(const char* path, bool ignoring_case);

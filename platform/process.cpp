@@ -1,8 +1,11 @@
 #include "platform/process.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +32,23 @@ void process_prepare_standard_streams()
         std::setvbuf(stdout, stdout_block, _IOFBF, stdout_block_size);
 }
 
+void process_check_standard_output(const char* program, int failure_code)
+{
+    // A failed write leaves its reason in errno; the stream keeps only
+    // the fact that it failed, and drops the bytes it could not write.
+    int error = errno;
+    if (std::fflush(stdout) != 0)
+        error = errno;
+    else if (!std::ferror(stdout))
+        return;
+    if (error == 0)
+        error = EIO;
+    // Nothing more is tried on the way out.
+    __fpurge(stdout);
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    std::exit(failure_code);
+}
+
 void process_own_path(const char* argv0, char* out, size_t size)
 {
     if (size == 0)
@@ -40,4 +60,9 @@ void process_own_path(const char* argv0, char* out, size_t size)
     }
     std::strncpy(out, argv0 ? argv0 : "", size - 1);
     out[size - 1] = '\0';
+}
+
+const char* process_environment(const char* name)
+{
+    return std::getenv(name);
 }

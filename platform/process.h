@@ -9,7 +9,20 @@
 // buffered otherwise. Call first thing in main.
 void process_prepare_standard_streams();
 
+// Writes out what standard output holds. When that fails, or a write to
+// it has failed before, ends the process with failure_code after
+// "<program>: standard output: <reason>" on standard error: the one
+// message that goes there, since standard output is what failed. A
+// caller that has just seen a write fail calls it at once, so that the
+// reason is that write's. Returns when everything written so far has
+// gone out.
+void process_check_standard_output(const char* program, int failure_code);
+
 // Copies the program's own full path into out: the target of
 // /proc/self/exe, or argv0 when that cannot be read. The copy is cut
 // short, NUL-terminated, if it does not fit.
 void process_own_path(const char* argv0, char* out, size_t size);
+
+// The value of the environment variable name, or nullptr when it is not
+// set.
+const char* process_environment(const char* name);

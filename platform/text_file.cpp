@@ -276,11 +276,46 @@ void text_writer_attach(TextWriter* writer, int fd)
 
 TextOpenResult text_writer_open(TextWriter* writer, const char* path)
 {
+    bool created;
+    TextOpenResult opened = text_writer_open_kept(writer, path, &created);
+    if (opened == text_open_ok && !text_writer_empty(writer)) {
+        int saved = errno;
+        close(writer->fd);
+        writer->fd = -1;
+        errno = saved;
+        return text_open_failed;
+    }
+    return opened;
+}
+
+TextOpenResult text_writer_open_kept(TextWriter* writer, const char* path, bool* created)
+{
     text_writer_attach(writer, -1);
-    int fd = open_ignoring_case(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT)
-        fd = open(path, O_WRONLY | O_TRUNC | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    *created = false;
+    int fd = open_ignoring_case(path, O_WRONLY | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        // O_EXCL tells whether this open is the one that makes the file.
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        *created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            // Made meanwhile, or a symbolic link to a file that does not
+            // exist yet, which an open without O_EXCL makes.
+            fd = open_ignoring_case(path, O_WRONLY | O_NONBLOCK);
+            if (fd < 0 && errno == ENOENT) {
+                fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+                *created = fd >= 0;
+            }
+        }
+    }
     return keep_opened(fd, false, &writer->fd);
+}
+
+bool text_writer_empty(TextWriter* writer)
+{
+    struct stat st;
+    if (fstat(writer->fd, &st) != 0)
+        return false;
+    return !S_ISREG(st.st_mode) || ftruncate(writer->fd, 0) == 0;
 }
 
 void text_writer_write(TextWriter* writer, const char* bytes, int length)

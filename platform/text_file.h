@@ -93,6 +93,14 @@ struct TextWriter {
 // the name as given.
 TextOpenResult text_writer_open(TextWriter* writer, const char* path);
 
+// The same in two steps, for a caller that looks at the file before it
+// changes anything: opens path for writing as text_writer_open does but
+// keeps what it holds, and tells whether the open created the file.
+// text_writer_empty then empties it, when it is a regular file (a device
+// or a FIFO has nothing to empty); it returns false when that fails.
+TextOpenResult text_writer_open_kept(TextWriter* writer, const char* path, bool* created);
+bool text_writer_empty(TextWriter* writer);
+
 // Makes a writer of fd, a file already open for writing (standard
 // output, say); text_writer_close closes it. With -1, a writer that is
 // not open.

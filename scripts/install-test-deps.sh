@@ -27,8 +27,9 @@ if ! apt-cache show "$clang_runtime" >/dev/null 2>&1; then
 fi
 
 # groff-base and man-db format the manual pages; dpkg-dev (dpkg-shlibdeps)
-# and file work out the Debian package's dependencies; fortunes-min holds
-# the collections the import is tried on (without recommends, so the
-# fortune program itself stays out).
-install_packages g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file \
+# and file work out the Debian package's dependencies, and lintian checks
+# the package as Debian does; fortunes-min holds the collections the
+# import is tried on (without recommends, so the fortune program itself
+# stays out).
+install_packages g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file lintian \
     fortunes-min $clang_runtime

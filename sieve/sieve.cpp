@@ -1,10 +1,13 @@
 #include "sieve/sieve.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,15 @@ constexpr char ctrl_z = 0x1A;
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
 
+// What a run has done to one of its outputs, so that a run that is
+// refused can leave everything as it found it.
+struct OutputClaim {
+    const char* name;     // the name it is opened under
+    const char* shown;    // the name the messages give it
+    bool created;         // this run made the file
+    bool locked;          // this run holds its lock
+};
+
 // All that one run of the sorting tool works with. sieve_main owns it
 // and hands it down.
 struct SieveRun {
@@ -40,16 +52,22 @@ struct SieveRun {
     TextReader data_file;
     TextWriter ok_file;
     TextWriter bad_file;
+    OutputClaim ok_claim;
+    OutputClaim bad_claim;
     char line_buffer[line_buffer_size];
 };
+
+[[noreturn]] void fail_with(const char* format, va_list arguments)
+{
+    std::vprintf(format, arguments);
+    std::exit(sieve_exit_refused);
+}
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    std::exit(sieve_exit_refused);
+    fail_with(format, arguments);
 }
 
 // Once the spinner is up: blank the mark and end its line first. What
@@ -90,25 +108,120 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opening the outputs empties them, so a data file that is one of them
-// (under its own name in any case, or through a link) would be lost
-// before a byte of it is read, and two outputs that are one file would
-// write over each other. Either is refused while nothing has changed.
-void refuse_overwriting(const SieveRun* run, const char* path, bool data_open)
+// Takes the lock on an output, which the run holds until it ends, so
+// that two runs in one folder never write one file. False when another
+// run holds it; where the file system keeps no locks, a run goes on
+// without.
+bool take_lock(const TextWriter* writer, OutputClaim* claim)
+{
+    if (flock(writer->fd, LOCK_EX | LOCK_NB) == 0) {
+        claim->locked = true;
+        return true;
+    }
+    return errno != EWOULDBLOCK;
+}
+
+// Removes the file fd is open on: under the name the system gives the
+// open file (it may have been made through a symbolic link), or else
+// under name; either only while it still stands for that file.
+void remove_file_of(int fd, const char* name)
+{
+    struct stat opened;
+    if (fstat(fd, &opened) != 0)
+        return;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length > 0 && target[0] == '/') {
+        target[length] = '\0';
+        name = target;
+    }
+    struct stat now;
+    if (lstat(name, &now) == 0 && same_file(now, opened))
+        unlink(name);
+}
+
+// A refused run takes away an output that it created, unless another
+// run has taken that file up meanwhile; an output that was there is
+// left untouched.
+void release_output(const TextWriter* writer, OutputClaim* claim)
+{
+    if (writer->fd >= 0 && claim->created && (claim->locked || take_lock(writer, claim)))
+        remove_file_of(writer->fd, claim->name);
+}
+
+// Refuses the run, leaving every file as it was before it.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(SieveRun* run, const char* format, ...)
+{
+    release_output(&run->ok_file, &run->ok_claim);
+    release_output(&run->bad_file, &run->bad_claim);
+    va_list arguments;
+    va_start(arguments, format);
+    fail_with(format, arguments);
+}
+
+// A data file that is one of the outputs (under its own name in any
+// case, or through a link) would be emptied before a byte of it is
+// read, and two outputs that are one file would write over each other:
+// both are refused. Devices are not compared, so that both outputs may
+// be /dev/null. A file not found is given as nullptr.
+void refuse_overlap(SieveRun* run, const char* path, const struct stat* data, const struct stat* ok,
+                    const struct stat* bad)
+{
+    if (data != nullptr && ok != nullptr && same_file(*data, *ok))
+        refuse(run, "Can't sort %s into itself: it is PITHIES.OK\a\n", path);
+    if (data != nullptr && bad != nullptr && same_file(*data, *bad))
+        refuse(run, "Can't sort %s into itself: it is PITHIES.BAD\a\n", path);
+    if (ok != nullptr && bad != nullptr && S_ISREG(ok->st_mode) && same_file(*ok, *bad))
+        refuse(run, "Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n");
+}
+
+// The outputs as their names find them before anything is opened, so
+// that an output that could not even be opened for writing is still
+// named as the data file.
+void refuse_overwriting(SieveRun* run, const char* path, bool data_open)
 {
     struct stat ok_st;
     struct stat bad_st;
+    struct stat data_st;
     bool ok_found = look_up_output(ok_name, &ok_st);
     bool bad_found = look_up_output(bad_name, &bad_st);
+    bool data_found = data_open && fstat(run->data_file.fd, &data_st) == 0;
+    refuse_overlap(run, path, data_found ? &data_st : nullptr, ok_found ? &ok_st : nullptr,
+                   bad_found ? &bad_st : nullptr);
+}
+
+// Opens both outputs without changing them, checks again by the files
+// now open (links of every kind count, one that led nowhere before the
+// open too), and locks the regular ones. Only then are they emptied.
+void claim_outputs(SieveRun* run, const char* path)
+{
+    TextOpenResult ok_opened = text_writer_open_kept(&run->ok_file, ok_name, &run->ok_claim.created);
+    TextOpenResult bad_opened = text_writer_open_kept(&run->bad_file, bad_name, &run->bad_claim.created);
+    if (ok_opened != text_open_ok || bad_opened != text_open_ok)
+        refuse(run, "File open error\a\n");
     struct stat data_st;
-    if (data_open && fstat(run->data_file.fd, &data_st) == 0) {
-        if (ok_found && same_file(data_st, ok_st))
-            fail("Can't sort %s into itself: it is PITHIES.OK\a\n", path);
-        if (bad_found && same_file(data_st, bad_st))
-            fail("Can't sort %s into itself: it is PITHIES.BAD\a\n", path);
+    struct stat ok_st;
+    struct stat bad_st;
+    if (fstat(run->data_file.fd, &data_st) != 0 || fstat(run->ok_file.fd, &ok_st) != 0 ||
+        fstat(run->bad_file.fd, &bad_st) != 0)
+        refuse(run, "File open error\a\n");
+    refuse_overlap(run, path, &data_st, &ok_st, &bad_st);
+    TextWriter* writers[] = {&run->ok_file, &run->bad_file};
+    OutputClaim* claims[] = {&run->ok_claim, &run->bad_claim};
+    const struct stat* opened[] = {&ok_st, &bad_st};
+    for (int i = 0; i < 2; i++) {
+        if (!S_ISREG(opened[i]->st_mode))
+            continue;
+        // A file that another run took away as it was refused, while
+        // this one opened it, counts as in use too.
+        struct stat st;
+        if (!take_lock(writers[i], claims[i]) || fstat(writers[i]->fd, &st) != 0 || st.st_nlink == 0)
+            refuse(run, "Can't sort: %s is in use by another run\a\n", claims[i]->shown);
     }
-    if (ok_found && bad_found && S_ISREG(ok_st.st_mode) && same_file(ok_st, bad_st))
-        fail("Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n");
+    if (!text_writer_empty(&run->ok_file) || !text_writer_empty(&run->bad_file))
+        refuse(run, "File open error\a\n");
 }
 
 void write_entry(SieveRun* run, TextWriter* output, const char* bytes, int length)
@@ -297,16 +410,19 @@ int sieve_main(int argc, char** argv)
         sieve_show_help();
     char* path = arguments.data_path;
 
-    // All three opens come before any of their results counts, so a
-    // missing data file still leaves both outputs there and empty.
+    // The data file first, and the outputs only once it has opened: a
+    // run that cannot sort leaves the last run's results as they are.
+    text_writer_attach(&run.ok_file, -1);
+    text_writer_attach(&run.bad_file, -1);
+    run.ok_claim = OutputClaim{ok_name, "PITHIES.OK", false, false};
+    run.bad_claim = OutputClaim{bad_name, "PITHIES.BAD", false, false};
     TextOpenResult data_opened = text_reader_open(&run.data_file, path);
     refuse_overwriting(&run, path, data_opened == text_open_ok);
-    TextOpenResult ok_opened = text_writer_open(&run.ok_file, ok_name);
-    TextOpenResult bad_opened = text_writer_open(&run.bad_file, bad_name);
     if (data_opened == text_open_not_regular)
         fail("Can't sort %s: not a regular file\a\n", path);
-    if (data_opened != text_open_ok || ok_opened != text_open_ok || bad_opened != text_open_ok)
+    if (data_opened != text_open_ok)
         fail("File open error\a\n");
+    claim_outputs(&run, path);
 
     run.limits = sieve_limits(screen_size());
     spinner_start(&run.spinner);
@@ -323,5 +439,6 @@ int sieve_main(int argc, char** argv)
         fail_writing(&run, &run.bad_file);
     spinner_finish(&run.spinner);
     std::printf("\b \nDone.\n");
+    process_check_standard_output("psieve", sieve_exit_refused);
     return sieve_exit_sorted;
 }

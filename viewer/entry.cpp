@@ -33,15 +33,27 @@ int64_t entry_start(BinaryFile* file, int64_t offset)
     return lf < 0 ? 0 : lf + 1;
 }
 
+// Seeds the generator with the low 16 bits of the 32-bit product of the
+// two clock readings.
+void seed_from_clock(RandomGenerator* generator, int hundredths, int64_t seconds)
+{
+    uint32_t product = static_cast<uint32_t>(seconds) * static_cast<uint32_t>(hundredths);
+    random_seed(generator, static_cast<uint16_t>(product & 0xFFFF));
+}
+
 } // namespace
 
 int64_t entry_offset_for_clock(int hundredths, int64_t seconds, int64_t length)
 {
-    uint32_t product = static_cast<uint32_t>(seconds) * static_cast<uint32_t>(hundredths);
     RandomGenerator generator;
-    random_seed(&generator, static_cast<uint16_t>(product & 0xFFFF));
-    int r1 = scaled_draw(&generator);
-    int r2 = scaled_draw(&generator);
+    seed_from_clock(&generator, hundredths, seconds);
+    return next_entry_offset(&generator, length);
+}
+
+int64_t next_entry_offset(RandomGenerator* generator, int64_t length)
+{
+    int r1 = scaled_draw(generator);
+    int r2 = scaled_draw(generator);
     double angle = static_cast<double>(length) * (static_cast<double>(r1) * r2);
     double s = std::sin(angle);
     if (s < 0)
@@ -54,11 +66,21 @@ int64_t entry_offset_for_clock(int hundredths, int64_t seconds, int64_t length)
     return static_cast<int64_t>(offset);
 }
 
-int64_t random_entry_offset(int64_t length)
+int64_t random_entry_offset(int64_t length, RandomGenerator* generator)
 {
     int hundredths = clock_hundredths();
     int64_t seconds = clock_seconds();
-    return entry_offset_for_clock(hundredths, seconds, length);
+    seed_from_clock(generator, hundredths, seconds);
+    return next_entry_offset(generator, length);
+}
+
+bool entry_has_text(const char* entry)
+{
+    for (const char* p = entry; *p != '\0'; p++) {
+        if (*p != ' ' && *p != '|' && *p != '\r' && *p != '\n' && *p != 0x1A)
+            return true;
+    }
+    return false;
 }
 
 int64_t read_line_at(BinaryFile* file, int64_t start, char* entry)
@@ -71,4 +93,27 @@ int64_t read_line_at(BinaryFile* file, int64_t start, char* entry)
 int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry)
 {
     return read_line_at(file, offset > 0 ? entry_start(file, offset) : 0, entry);
+}
+
+bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry)
+{
+    int64_t first = offset > 0 ? entry_start(file, offset) : 0;
+    int64_t start = first;
+    bool wrapped = false;
+    for (;;) {
+        int64_t lf = binary_file_find_first(file, '\n', start);
+        start = lf < 0 ? file->length : lf + 1;
+        if (start >= file->length) {
+            // No line starts after the last LF: on from the start.
+            if (wrapped)
+                return false;
+            wrapped = true;
+            start = 0;
+        }
+        if (wrapped && start >= first)
+            return false;
+        read_line_at(file, start, entry);
+        if (entry_has_text(entry))
+            return true;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/random.h"
 
 // The entry buffer holds at most this many bytes of an entry and a NUL.
 constexpr int entry_buffer_size = 1024;
@@ -19,8 +20,17 @@ constexpr int entry_buffer_size = 1024;
 int64_t entry_offset_for_clock(int hundredths, int64_t seconds, int64_t length);
 
 // A draw from the clock as it reads now: hundredths first, then
-// seconds.
-int64_t random_entry_offset(int64_t length);
+// seconds. The generator is left as the draw leaves it, for
+// next_entry_offset.
+int64_t random_entry_offset(int64_t length, RandomGenerator* generator);
+
+// A draw made as the others are, from the generator's next two values
+// instead of a new seed.
+int64_t next_entry_offset(RandomGenerator* generator, int64_t length);
+
+// Whether an entry as read shows anything: a byte other than blanks,
+// bars, CR, LF and Ctrl-Z in front of its terminating NUL.
+bool entry_has_text(const char* entry);
 
 // Fills entry with the entry that holds offset, or with the next one
 // when offset falls on a LF; offset 0 gives the first entry. From the
@@ -34,3 +44,9 @@ int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry);
 // Fills entry with the line that starts at start, read as above without
 // any step back. Returns the position just after the bytes read.
 int64_t read_line_at(BinaryFile* file, int64_t start, char* entry);
+
+// Fills entry with the first entry that shows text among those after
+// the one that holds offset (as read_entry_at finds it), going on from
+// the start of the file after its end. Returns false when no other
+// entry shows text; entry then holds the last one looked at.
+bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "viewer/exit_codes.h"
 
 namespace {
@@ -31,5 +32,6 @@ const char* const help_text =
 void viewer_show_help()
 {
     std::printf(help_text, version);
+    process_check_standard_output("pithies", viewer_exit_cannot_show);
     std::exit(viewer_exit_shown);
 }

@@ -3,24 +3,26 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "platform/ascii.h"
+#include "viewer/entry.h"
 
 void show_entry_text(const char* day_name, const char* entry)
 {
     std::printf("\n%s's Thought...\n\n", day_name);
-    // The entry goes out in a few large writes, not a byte at a time,
-    // since standard output is unbuffered on a terminal.
-    char chunk[256];
+    // A whole entry buffer and the closing line feed go to the console in
+    // one piece, since standard output is unbuffered on a terminal.
+    char chunk[entry_buffer_size];
     size_t used = 0;
     for (const char* p = entry; *p != '\0'; p++) {
         chunk[used++] = *p == '|' ? '\n' : *p;
         if (used == sizeof chunk) {
-            std::fwrite(chunk, 1, used, stdout);
+            console_write_entry_text(chunk, used);
             used = 0;
         }
     }
     chunk[used++] = '\n';
-    std::fwrite(chunk, 1, used, stdout);
+    console_write_entry_text(chunk, used);
 }
 
 ShownOutcome show_walk_prompt()

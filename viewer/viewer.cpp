@@ -5,10 +5,13 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/random.h"
 #include "viewer/arguments.h"
 #include "viewer/calendar.h"
+#include "viewer/data_path.h"
 #include "viewer/entry.h"
 #include "viewer/exit_codes.h"
 #include "viewer/help.h"
@@ -17,9 +20,10 @@
 
 namespace {
 
-// Where the cursor stood when the program started, before it wrote
-// anything.
+// Where the cursor stood before the first window was drawn: every
+// window puts it back there.
 struct SavedCursor {
+    bool saved;
     int x;
     int y;
 };
@@ -39,9 +43,13 @@ struct ViewerRun {
 
 // Shows the entry buffer in the window, which waits for its own key, or
 // as plain text, which in a walk is followed by the prompt and its key.
-ShownOutcome show_entry(const ViewerRun* run, bool walking)
+ShownOutcome show_entry(ViewerRun* run, bool walking)
 {
     if (!run->text_mode) {
+        // Asked only now, so that a run with no window leaves the
+        // terminal alone.
+        if (!run->saved_cursor.saved)
+            run->saved_cursor = SavedCursor{true, where_x(), where_y()};
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
                                  run->day_name, run->entry_buffer, run->options.colorset_index);
     }
@@ -49,19 +57,63 @@ ShownOutcome show_entry(const ViewerRun* run, bool walking)
     return walking ? show_walk_prompt() : shown_next;
 }
 
+// A draw that shows nothing (an offset of 0, or an entry without text:
+// a blank line, the file's last line end, the Ctrl-Z after it) is drawn
+// again. The clock gives the same draw until its hundredths move on, so
+// the pick sleeps until they do; a clock may stand still, and every
+// hundredth of some seconds seeds the same, so it draws from the clock
+// this many times at most...
+constexpr int clock_draw_limit = 16;
+// ...and then this many times from the generator's next values.
+constexpr int generator_draw_limit = 32;
+
+// Whether the offset leads to an entry with text, which is then in the
+// entry buffer.
+bool shows_text(ViewerRun* run, int64_t offset)
+{
+    if (offset <= 0)
+        return false;
+    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    return entry_has_text(run->entry_buffer);
+}
+
+// Draws until an offset leads to an entry with text. Returns false when
+// none did within the limits; offset is then the last one drawn.
+bool draw_entry_with_text(ViewerRun* run, int64_t* offset)
+{
+    int64_t length = run->data_file.length;
+    RandomGenerator generator;
+    // The offset looked at last: the same again leads to the same entry.
+    int64_t seen = -1;
+    for (int draw = 0; draw < clock_draw_limit + generator_draw_limit; draw++) {
+        if (draw == 0) {
+            *offset = random_entry_offset(length, &generator);
+        } else if (draw < clock_draw_limit) {
+            clock_wait_for_next_hundredth();
+            *offset = random_entry_offset(length, &generator);
+        } else {
+            *offset = next_entry_offset(&generator, length);
+        }
+        if (*offset != seen && shows_text(run, *offset))
+            return true;
+        seen = *offset;
+    }
+    return false;
+}
+
+// One entry, drawn at random. Every draw on a file of under two bytes
+// gives 0 (or, for one byte, nearly always), so such a file shows the
+// entry at offset 0. Where the draws find no text, the first entry with
+// text after the last one drawn is shown, and in a file without any the
+// entry that the last draw gave.
 void single_pick(ViewerRun* run)
 {
-    // Every draw on a file of under two bytes gives 0 (or, for one byte,
-    // nearly always), so such a file shows the entry at offset 0. Other
-    // files draw until an offset above 0 comes up.
-    int64_t length = run->data_file.length;
+    BinaryFile* file = &run->data_file;
     int64_t offset = 0;
-    if (length >= 2) {
-        offset = -1;
-        while (offset <= 0)
-            offset = random_entry_offset(length);
-    }
-    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    bool found = file->length >= 2 &&
+                 (draw_entry_with_text(run, &offset) || read_next_entry_with_text(file, offset, run->entry_buffer));
+    if (!found)
+        read_entry_at(file, offset, run->entry_buffer);
     show_entry(run, false);
 }
 
@@ -96,7 +148,11 @@ void walk(ViewerRun* run)
                 break;
         }
         offset = next;
-        if (show_entry(run, true) != shown_next)
+        ShownOutcome outcome = show_entry(run, true);
+        // A walk whose text can no longer be written ends there.
+        if (std::ferror(stdout))
+            process_check_standard_output("pithies", viewer_exit_cannot_show);
+        if (outcome != shown_next)
             return;
     } while (length - 3 > offset);
 }
@@ -107,13 +163,17 @@ int viewer_main(int argc, char** argv)
 {
     static ViewerRun run;
     process_prepare_standard_streams();
-    run.saved_cursor = SavedCursor{where_x(), where_y()};
 
     process_own_path(argc > 0 ? argv[0] : nullptr, run.own_path, sizeof run.own_path);
-    viewer_default_data_path(run.own_path, run.default_path, sizeof run.default_path);
-    run.options = ViewerOptions{false, false, 0, run.default_path};
+    run.options = ViewerOptions{false, false, 0, nullptr};
     if (!viewer_scan_arguments(argc, argv, &run.options))
         viewer_show_help();
+    // A data file named on the command line is used as given; only
+    // without one are the default places searched.
+    if (run.options.data_path == nullptr) {
+        viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
+        run.options.data_path = run.default_path;
+    }
 
     CalendarTime today = today_calendar_time();
     if (make_calendar_time(&today) == -1 || today.wday < 0 || today.wday > 6) {
@@ -126,12 +186,14 @@ int viewer_main(int argc, char** argv)
         std::printf("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
-    // With no terminal to draw on, the window gives way to plain text.
-    run.text_mode = run.options.text_mode || !console_has_terminal();
+    // Where no window can be drawn (no terminal, standard output a pipe
+    // or a file, a dumb terminal), the window gives way to plain text.
+    run.text_mode = run.options.text_mode || !console_can_draw_window();
     if (run.options.all_mode)
         walk(&run);
     else
         single_pick(&run);
     binary_file_close(&run.data_file);
+    process_check_standard_output("pithies", viewer_exit_cannot_show);
     return viewer_exit_shown;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "viewer/exit_codes.h"
 
 namespace {
@@ -92,6 +93,18 @@ void draw_frame(const char* title, int16_t left, int16_t right, int16_t top, int
     clear_window();
 }
 
+// Blanks the frame's rectangle on black, in the text colour, and puts
+// the cursor back at (saved_x, saved_y).
+void erase_frame(int16_t left, int16_t right, int16_t top, int16_t bottom, ScreenSize screen, int16_t saved_x,
+                 int16_t saved_y)
+{
+    set_window(left, top, right, bottom);
+    set_text_background(0);
+    clear_window();
+    set_window(1, 1, screen.width, screen.height);
+    goto_xy(saved_x, saved_y);
+}
+
 } // namespace
 
 FrameSize frame_measure(const char* title, const char* entry)
@@ -131,7 +144,9 @@ ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day
     FrameSize frame = frame_measure(title, entry);
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
-        std::printf("Following saying is too large for window mode!\a\n%s\n\n", entry);
+        std::printf("Following saying is too large for window mode!\a\n");
+        console_write_entry_text(entry, std::strlen(entry));
+        std::printf("\n\n");
         std::exit(viewer_exit_cannot_show);
     }
     int16_t left = static_cast<int16_t>((screen.width - frame.span - 1) / 2);
@@ -154,13 +169,14 @@ ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day
 
     set_window(1, 1, screen.width, screen.height);
     goto_xy(saved_x, saved_y);
+    // A signal that ends the program while it waits leaves the screen as
+    // the key would.
+    console_begin_exit_screen();
+    erase_frame(left, right, top, bottom, screen, saved_x, saved_y);
+    console_end_exit_screen();
     bool keys_left = take_keys();
 
-    set_window(left, top, right, bottom);
-    set_text_background(0);
-    clear_window();
-    set_window(1, 1, screen.width, screen.height);
-    goto_xy(saved_x, saved_y);
+    erase_frame(left, right, top, bottom, screen, saved_x, saved_y);
     console_flush();
     return keys_left ? shown_next : shown_input_ended;
 }

@@ -146,7 +146,7 @@ TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
     }
 }
 
-TEST(AuditArguments, should_take_the_first_argument_as_help_or_an_upper_cased_path)
+TEST(AuditArguments, should_take_the_first_argument_as_help_or_the_path_as_typed)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -160,11 +160,10 @@ TEST(AuditArguments, should_take_the_first_argument_as_help_or_an_upper_cased_pa
         {{"/?"}, true, ""},
         {{"-?"}, true, ""},
         {{"x?"}, true, ""},
-        {{"x"}, false, "X"},
+        {{"x"}, false, "x"},
         {{""}, false, ""},
-        {{"ab?"}, false, "AB?"},
-        {{"data/my-file.dat", "?"}, false, "DATA/MY-FILE.DAT"},   // only the first counts
-        {{"\xe9t\xe9.dat"}, false, "\xe9T\xe9.DAT"},              // only a to z change
+        {{"ab?"}, false, "ab?"},
+        {{"data/my-file.dat", "?"}, false, "data/my-file.dat"},   // only the first counts
     };
     for (const Case& c : cases) {
         std::vector<std::string> strings = {"paudit"};
@@ -179,7 +178,7 @@ TEST(AuditArguments, should_take_the_first_argument_as_help_or_an_upper_cased_pa
         if (!c.help) {
             EXPECT_EQ(scanned.data_path, c.path) << label;
             if (!c.arguments.empty()) {
-                EXPECT_EQ(scanned.data_path, argv[1]) << "upper-cased where it stands";
+                EXPECT_EQ(scanned.data_path, argv[1]) << "where it stands";
             }
         }
     }
@@ -189,12 +188,10 @@ TEST(AuditArguments, should_keep_a_long_path_whole)
 {
     std::string path = "/" + repeat("some-folder/", 100) + "file.dat";
     std::string expected = path;
-    for (char& c : expected)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<char*> argv = {const_cast<char*>("paudit"), &path[0], nullptr};
     AuditArguments scanned = audit_scan_arguments(2, argv.data());
-    EXPECT_EQ(std::strlen(scanned.data_path), expected.size());
-    EXPECT_EQ(scanned.data_path, expected);
+    EXPECT_EQ(scanned.data_path, &path[0]);
+    EXPECT_EQ(std::string(scanned.data_path), expected);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/control_entry.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +71,45 @@ TEST(PauditTerminal, should_measure_against_the_terminal_size)
     EXPECT_EQ(written(s.output), "Current screen is:  132 columns wide, 43 lines high\nReading " + shown_path +
                                      " ...\n\n" + reports + "\n\n" + std::to_string(count) +
                                      " oversized lines found.\n");
+}
+
+TEST(PauditTerminal, should_show_each_byte_of_a_reported_line_as_its_glyph_and_send_no_control)
+{
+    // Twenty display lines: too tall for 80 x 25, and short enough that
+    // the report fits one row.
+    TempDir dir;
+    const std::string line = control_entry + std::string(19, '|');
+    dir.write("controls.dat", line + "\r\n");
+    struct Case {
+        const char* lang;
+        bool utf8;
+    };
+    for (const Case& c : {Case{"C.UTF-8", true}, Case{"C", false}}) {
+        PtyOptions options;
+        options.directory = dir.path;
+        options.env = {std::string("LANG=") + c.lang, "LC_ALL=", "LC_CTYPE="};
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, "controls.dat"}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.exit_code, 0);
+        const Emulator& e = *s.emulator;
+        EXPECT_EQ(e.row_text(2), "Reading CONTROLS.DAT ...") << framed(e.screen_text());
+        EXPECT_EQ(e.row_text(4), control_entry_row("Line #1:  ", c.utf8) + std::string(19, '|')) << c.lang;
+        EXPECT_EQ(colored_columns(e, 4), "") << c.lang;
+        EXPECT_EQ(e.row_text(8), "1 oversized lines found.") << framed(e.screen_text());
+        EXPECT_EQ(e.titles_set, 0) << c.lang;
+        EXPECT_EQ(e.bells, 2) << c.lang;
+    }
+
+    // To a file, the line goes as it was read.
+    PtyOptions options;
+    options.directory = dir.path;
+    PtySession s(options);
+    ASSERT_TRUE(s.start({"/bin/sh", "-c", std::string(PAUDIT_BINARY) + " controls.dat > report.txt"}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_NE(read_file(dir.at("report.txt")).find("\nLine #1:  " + line + "\n\n\n\n1 oversized lines found.\n"),
+              std::string::npos);
 }
 
 } // namespace

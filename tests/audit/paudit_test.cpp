@@ -10,6 +10,7 @@
 #include "support/audit_model.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -219,6 +220,58 @@ TEST_F(PauditTest, should_take_a_path_of_any_length_whole)
     RunResult missing = run({folder + "/missing.dat"});
     EXPECT_EQ(missing.exit_code, 255);
     EXPECT_EQ(missing.out, "Unable to locate " + upper(folder + "/missing.dat") + "\a\n\n" + help_screen(size_80_by_25));
+}
+
+// The file named is the file read: its name as typed comes first, and
+// only a name that is not there is looked up ignoring case, which needs
+// the folder to be listed. The report still shows the name in capitals.
+TEST_F(PauditTest, should_read_the_file_named_before_any_that_only_matches_it_ignoring_case)
+{
+    std::string wide(80, 'w');
+    TempDir tools;
+    std::string paudit = program_copy(tools.path, PAUDIT_BINARY);
+    mkdir(dir.at("Quotes").c_str(), 0755);
+    mkdir(dir.at("quotes").c_str(), 0755);
+    dir.write("Quotes/My.dat", wide + "\r\n");
+    dir.write("quotes/my.dat", "fits\r\n");
+    mkdir(dir.at("locked").c_str(), 0755);
+    dir.write("locked/my.dat", wide + "\r\n");
+    chmod(dir.at("locked").c_str(), 0711);
+    chmod(dir.path.c_str(), 0755);
+    struct Case {
+        const char* path;
+        std::string listing;
+    };
+    const Case cases[] = {
+        {"quotes/my.dat", ""},
+        {"Quotes/My.dat", "Line #1:  " + wide + "\n\n"},
+        {"QUOTES/MY.DAT", "Line #1:  " + wide + "\n\n"},   // in capitals, the first in byte order
+        {"locked/my.dat", "Line #1:  " + wide + "\n\n"},   // listing the folder is not allowed
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.directory = dir.path;
+        options.unprivileged = true;
+        RunResult r = run_program({paudit, c.path}, options);
+        EXPECT_EQ(r.exit_code, 0) << c.path;
+        EXPECT_EQ(r.out, heading(upper(c.path)) + c.listing + closing(c.listing.empty() ? 0 : 1)) << c.path;
+    }
+}
+
+// A report that cannot be written is a failure, said on standard error,
+// whether it fails part of the way (a report longer than the output's
+// buffer) or in the last write.
+TEST_F(PauditTest, should_fail_when_standard_output_cannot_be_written)
+{
+    std::string wide(80, 'w');
+    for (int listed : {1, 2000}) {
+        std::string path = dir.write("many.dat", repeat(wide + "\r\n", listed));
+        RunOptions options;
+        options.stdout_path = "/dev/full";
+        RunResult r = run_program({PAUDIT_BINARY, path}, options);
+        EXPECT_EQ(r.exit_code, 255) << listed;
+        EXPECT_EQ(r.err, "paudit: standard output: No space left on device\n") << listed;
+    }
 }
 
 // Many lines across many refills of the read-ahead buffer, against a

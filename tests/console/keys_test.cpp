@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -99,14 +100,43 @@ TEST(CursorReport, should_find_the_report_among_typed_keys)
     for (const Case& c : cases) {
         CursorReport report = {};
         bool found = cursor_report_find(reinterpret_cast<const unsigned char*>(c.bytes.data()),
-                                        static_cast<int>(c.bytes.size()), &report);
+                                        static_cast<int>(c.bytes.size()), 132, 43, &report);
         EXPECT_EQ(found, c.found) << c.bytes.substr(1);
         if (found && c.found) {
             EXPECT_EQ(report.start, c.start);
             EXPECT_EQ(report.length, c.length);
             EXPECT_EQ(report.row, c.row);
             EXPECT_EQ(report.column, c.column);
+            EXPECT_TRUE(report.on_screen);
         }
+    }
+}
+
+TEST(CursorReport, should_take_only_a_cell_of_the_terminal_as_an_answer)
+{
+    struct Case {
+        const char* bytes;
+        int columns, rows;
+        bool on_screen;
+    };
+    const Case cases[] = {
+        {"\x1b[1;1R", 80, 25, true},       {"\x1b[25;80R", 80, 25, true},
+        {"\x1b[0;0R", 80, 25, false},      {"\x1b[0;5R", 80, 25, false},
+        {"\x1b[5;0R", 80, 25, false},      {"\x1b[412;0R", 80, 25, false},
+        {"\x1b[26;5R", 80, 25, false},     {"\x1b[20;81R", 80, 25, false},
+        // Past the 255 that the screen is capped at, where the terminal is
+        // that large.
+        {"\x1b[280;290R", 300, 300, true}, {"\x1b[280;290R", 255, 255, false},
+        // A terminal that gives no size bounds nothing but the 0.
+        {"\x1b[999;999R", 0, 0, true},     {"\x1b[0;999R", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        CursorReport report = {};
+        ASSERT_TRUE(cursor_report_find(reinterpret_cast<const unsigned char*>(c.bytes), static_cast<int>(std::strlen(c.bytes)),
+                                       c.columns, c.rows, &report))
+            << (c.bytes + 1);
+        EXPECT_EQ(report.on_screen, c.on_screen) << (c.bytes + 1) << " on " << c.columns << " x " << c.rows;
+        EXPECT_EQ(report.length, static_cast<int>(std::strlen(c.bytes))) << "consumed whole: " << (c.bytes + 1);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/emulator.h"
+#include "support/sgr.h"
 
 namespace {
 
@@ -15,10 +17,10 @@ struct RenderTest : testing::Test {
     ConsoleModel* m = owned.get();
     RenderState state = {};
 
-    void start(int width, int height, bool utf8 = true)
+    void start(int width, int height, bool utf8 = true, bool colors = true)
     {
         model_init(m, width, height, 1, 1);
-        render_start(&state, utf8);
+        render_start(&state, utf8, colors);
     }
 
     void write(const std::string& bytes)
@@ -148,6 +150,30 @@ TEST_F(RenderTest, should_keep_an_escape_byte_from_reaching_the_terminal)
     EXPECT_EQ(screen.row_text(1), "keep me");
     EXPECT_EQ(screen.glyph(1, 3), 0x2190u);
     EXPECT_EQ(screen.row_text(3).substr(3, 11), "[2J\xE2\x86\x90[1;1H");
+}
+
+TEST_F(RenderTest, should_paint_in_the_terminal_s_own_colours_without_colours)
+{
+    start(40, 5, true, false);
+    model_set_text_color(m, 14 | 0x80);
+    model_set_text_background(m, 3);
+    ASSERT_TRUE(model_set_window(m, 5, 2, 20, 4));
+    model_clear_window(m);
+    write("\xC9\xCD text");
+    Emulator screen(40, 5);
+    screen.feed("\x1b[31;44m");   // left in colour by whatever ran before
+    std::string painted = render();
+    screen.feed(painted);
+    for (int y = 2; y <= 4; y++) {
+        for (int x = 5; x <= 20; x++) {
+            EXPECT_EQ(screen.foreground(x, y), -1) << x << "," << y;
+            EXPECT_EQ(screen.background(x, y), -1) << x << "," << y;
+            EXPECT_FALSE(screen.blinking(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(screen.glyph(5, 2), 0x2554u);
+    EXPECT_EQ(screen.row_text(2).substr(4), "\xe2\x95\x94\xe2\x95\x90 text");
+    EXPECT_EQ(sgr_parameters(painted), std::vector<std::string>{"0"}) << "SGR 0 once, and no other";
 }
 
 // The emulator's cells must match the model's, glyph and colours, after

@@ -1,8 +1,9 @@
 // The programs as `cmake --install` lays them out in a fresh prefix, run
 // from there as a user would: with no terminal, the viewer finding its
-// data file beside itself.
+// data file under the prefix's share/ or in the user's own folder.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -13,6 +14,26 @@
 namespace {
 
 const char* const pages[] = {"pithies", "psieve", "paudit", "pimport"};
+
+// The mode of every file under folder, by its path from there; a
+// directory adds the files under it.
+std::map<std::string, mode_t> files_under(const std::string& folder, const std::string& from = "")
+{
+    std::map<std::string, mode_t> files;
+    for (const std::string& name : names_in(folder + "/" + from)) {
+        std::string path = from + name;
+        struct stat st;
+        if (lstat((folder + "/" + path).c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            std::map<std::string, mode_t> inside = files_under(folder, path + "/");
+            files.insert(inside.begin(), inside.end());
+        } else {
+            files[path] = st.st_mode & 07777;
+        }
+    }
+    return files;
+}
 
 struct InstalledTree : testing::Test {
     TempDir prefix;
@@ -38,33 +59,27 @@ struct InstalledTree : testing::Test {
     }
 };
 
-TEST_F(InstalledTree, should_hold_the_programs_the_data_file_and_the_manual_pages)
+TEST_F(InstalledTree, should_hold_the_programs_the_data_file_the_licence_and_the_manual_pages)
 {
-    struct Row {
-        const char* path;
-        mode_t mode;
-    };
-    const Row rows[] = {
+    // Every file of the install, and nothing else: no data file in bin/.
+    const std::map<std::string, mode_t> expected = {
         {"bin/pithies", 0755},
         {"bin/psieve", 0755},
         {"bin/paudit", 0755},
         {"bin/pimport", 0755},
-        {"bin/pithies.dat", 0644},
+        {"share/pithies/pithies.dat", 0644},
+        {"share/doc/pithies/LICENSE", 0644},
         {"share/man/man1/pithies.1.gz", 0644},
         {"share/man/man1/psieve.1.gz", 0644},
         {"share/man/man1/paudit.1.gz", 0644},
         {"share/man/man1/pimport.1.gz", 0644},
     };
-    for (const Row& row : rows) {
-        struct stat st;
-        ASSERT_EQ(stat(prefix.at(row.path).c_str(), &st), 0) << row.path;
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << row.path;
-        EXPECT_EQ(st.st_mode & 07777, row.mode) << row.path;
-    }
-    EXPECT_EQ(read_file(prefix.at("bin/pithies.dat")), read_file(SAMPLE_DATA));
+    EXPECT_EQ(files_under(prefix.path), expected);
+    EXPECT_EQ(read_file(prefix.at("share/pithies/pithies.dat")), read_file(SAMPLE_DATA));
+    EXPECT_EQ(read_file(prefix.at("share/doc/pithies/LICENSE")), read_file(LICENSE_FILE));
 }
 
-TEST_F(InstalledTree, should_show_an_entry_of_the_data_file_beside_the_installed_viewer)
+TEST_F(InstalledTree, should_show_an_entry_of_the_data_file_under_the_installed_share)
 {
     RunResult result = run("pithies", {"/T"}, faketime_env("2024-01-15 10:00:00"));
     ASSERT_EQ(result.exit_code, 0);
@@ -113,6 +128,46 @@ TEST_F(InstalledTree, should_import_a_collection_with_the_installed_tool_for_the
     RunResult shown = run("pithies", {"/T", "quotes.dat"}, faketime_env("2024-01-15 10:00:00"));
     EXPECT_EQ(shown.exit_code, 0);
     EXPECT_EQ(shown.out.compare(0, 22, "\nMonday's Thought...\n\n"), 0) << shown.out;
+}
+
+TEST_F(InstalledTree, should_prefer_a_collection_of_the_users_own_to_the_installed_sample)
+{
+    // The way the README gives: an import into XDG_DATA_HOME.
+    std::string own_folder = work.at("data/pithies");
+    ASSERT_EQ(mkdir(work.at("data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(own_folder.c_str(), 0755), 0);
+    work.write("collection", "Mine alone.\n");
+    RunResult imported = run("pimport", {"-q", "-o", own_folder + "/pithies.dat", "collection"});
+    EXPECT_EQ(imported.exit_code, 0);
+
+    std::vector<std::string> env = faketime_env("2024-01-15 10:00:00");
+    env.push_back("XDG_DATA_HOME=" + work.at("data"));
+    RunResult shown = run("pithies", {"/T"}, env);
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.out, "\nMonday's Thought...\n\nMine alone.\r\n\n");
+}
+
+TEST(InstallUnderLocal, should_keep_a_collection_of_the_users_own_in_the_samples_place)
+{
+    // Under ~/.local the sample's place is the user's own collection's.
+    TempDir home;
+    std::string own_folder = home.at(".local/share/pithies");
+    for (const char* folder : {".local", ".local/share", ".local/share/pithies"})
+        ASSERT_EQ(mkdir(home.at(folder).c_str(), 0755), 0);
+    home.write(".local/share/pithies/pithies.dat", "Mine alone.\r\n");
+    RunOptions options;
+    options.env = {"HOME=" + home.path, "XDG_DATA_HOME="};
+    RunResult installed = run_program({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", home.at(".local")}, options);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    EXPECT_NE(installed.out.find("Keeping: " + own_folder + "/pithies.dat"), std::string::npos) << installed.out;
+    EXPECT_EQ(read_file(own_folder + "/pithies.dat"), "Mine alone.\r\n");
+
+    // The sample itself is installed as ever, there and elsewhere.
+    home.write(".local/share/pithies/pithies.dat", read_file(SAMPLE_DATA));
+    installed = run_program({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", home.at(".local")}, options);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    EXPECT_EQ(installed.out.find("Keeping"), std::string::npos) << installed.out;
+    EXPECT_EQ(read_file(own_folder + "/pithies.dat"), read_file(SAMPLE_DATA));
 }
 
 TEST_F(InstalledTree, should_render_each_manual_page_with_man)

@@ -64,7 +64,7 @@ std::unique_ptr<TempDir> DebianPackage::dir;
 std::string DebianPackage::deb;
 std::string DebianPackage::cpack_output;
 
-TEST_F(DebianPackage, should_hold_the_programs_the_data_file_and_compressed_manual_pages_under_usr)
+TEST_F(DebianPackage, should_hold_the_programs_the_data_file_the_documentation_and_the_manual_pages_under_usr)
 {
     // dpkg-deb -c: mode, owner/group, size, date, time, path.
     std::map<std::string, std::string> modes;
@@ -84,14 +84,19 @@ TEST_F(DebianPackage, should_hold_the_programs_the_data_file_and_compressed_manu
         {"./usr/bin/psieve", "-rwxr-xr-x"},
         {"./usr/bin/paudit", "-rwxr-xr-x"},
         {"./usr/bin/pimport", "-rwxr-xr-x"},
-        {"./usr/bin/pithies.dat", "-rw-r--r--"},
         {"./usr/share/", "drwxr-xr-x"},
+        {"./usr/share/doc/", "drwxr-xr-x"},
+        {"./usr/share/doc/pithies/", "drwxr-xr-x"},
+        {"./usr/share/doc/pithies/changelog.gz", "-rw-r--r--"},
+        {"./usr/share/doc/pithies/copyright", "-rw-r--r--"},
         {"./usr/share/man/", "drwxr-xr-x"},
         {"./usr/share/man/man1/", "drwxr-xr-x"},
         {"./usr/share/man/man1/pithies.1.gz", "-rw-r--r--"},
         {"./usr/share/man/man1/psieve.1.gz", "-rw-r--r--"},
         {"./usr/share/man/man1/paudit.1.gz", "-rw-r--r--"},
         {"./usr/share/man/man1/pimport.1.gz", "-rw-r--r--"},
+        {"./usr/share/pithies/", "drwxr-xr-x"},
+        {"./usr/share/pithies/pithies.dat", "-rw-r--r--"},
     };
     EXPECT_EQ(modes, expected);
 }
@@ -107,7 +112,7 @@ TEST_F(DebianPackage, should_name_itself_its_version_and_the_libraries_it_needs)
     EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
 }
 
-TEST_F(DebianPackage, should_run_the_viewer_unpacked_with_its_data_file_beside_it)
+TEST_F(DebianPackage, should_run_the_viewer_unpacked_with_its_data_file_under_usr_share)
 {
     TempDir root;
     dpkg_deb({"--extract", deb, root.path});
@@ -117,7 +122,7 @@ TEST_F(DebianPackage, should_run_the_viewer_unpacked_with_its_data_file_beside_i
     EXPECT_EQ(shown.exit_code, 0);
     EXPECT_EQ(shown.err, "");
     EXPECT_EQ(shown.out.compare(0, 22, "\nMonday's Thought...\n\n"), 0) << shown.out;
-    EXPECT_EQ(read_file(root.at("usr/bin/pithies.dat")), read_file(SAMPLE_DATA));
+    EXPECT_EQ(read_file(root.at("usr/share/pithies/pithies.dat")), read_file(SAMPLE_DATA));
 }
 
 TEST_F(DebianPackage, should_run_the_import_unpacked)
@@ -130,6 +135,56 @@ TEST_F(DebianPackage, should_run_the_import_unpacked)
     EXPECT_EQ(imported.exit_code, 0);
     EXPECT_EQ(imported.out, "one\r\ntwo\r\n");
     EXPECT_EQ(imported.err, "pimport: 2 entries read, 2 written, 0 rejected as too large for 80x25, 0 characters shown as ?\n");
+}
+
+TEST_F(DebianPackage, should_carry_the_licence_in_a_machine_readable_copyright_file)
+{
+    TempDir root;
+    dpkg_deb({"--extract", deb, root.path});
+    std::string copyright = read_file(root.at("usr/share/doc/pithies/copyright"));
+    const std::string format = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n";
+    EXPECT_EQ(copyright.compare(0, format.size(), format), 0) << copyright;
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the pithies authors\nLicense: Expat\n"), std::string::npos)
+        << copyright;
+    // Every line of the licence's terms, as a line of the License field.
+    std::string licence = read_file(LICENSE_FILE);
+    std::istringstream terms(licence.substr(licence.find("Permission is hereby granted")));
+    std::string line;
+    while (std::getline(terms, line))
+        EXPECT_NE(copyright.find("\n " + (line.empty() ? "." : line) + "\n"), std::string::npos) << line;
+}
+
+TEST_F(DebianPackage, should_carry_a_changelog_of_its_own_version)
+{
+    TempDir root;
+    dpkg_deb({"--extract", deb, root.path});
+    RunResult changelog = run_program({GZIP_PROGRAM, "-dc", root.at("usr/share/doc/pithies/changelog.gz")});
+    EXPECT_EQ(changelog.exit_code, 0) << changelog.err;
+    const std::string heading = "pithies (" PROJECT_VERSION ") ";
+    EXPECT_EQ(changelog.out.compare(0, heading.size(), heading), 0) << changelog.out;
+}
+
+TEST_F(DebianPackage, should_pass_lintian_without_an_error_or_a_warning)
+{
+    RunOptions options;
+    options.timeout_ms = 300000;
+    RunResult checked = run_program({LINTIAN_PROGRAM, "--pedantic", "--info", "--fail-on", "error,warning", deb},
+                                    options);
+    EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
+    std::istringstream lines(checked.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_NE(line.compare(0, 3, "E: "), 0) << line;
+        EXPECT_NE(line.compare(0, 3, "W: "), 0) << line;
+    }
+    // The notes that the build and the package mend, where they apply.
+    std::vector<std::string> mended = {"binary-has-unneeded-section", "extra-license-file"};
+    if (PACKAGE_HARDENED)
+        mended.insert(mended.end(), {"hardening-no-bindnow", "hardening-no-relro", "hardening-no-pie"});
+    if (PACKAGE_FORTIFIED)
+        mended.push_back("hardening-no-fortify-functions");
+    for (const std::string& tag : mended)
+        EXPECT_EQ(checked.out.find(" " + tag), std::string::npos) << checked.out;
 }
 
 } // namespace

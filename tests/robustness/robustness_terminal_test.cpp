@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "support/pty_session.h"
@@ -38,6 +39,8 @@ TEST(PromptTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_the
         PtySession s(options());
         ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
         ASSERT_TRUE(s.wait_for_text(prompt)) << framed(s.emulator->screen_text());
+        // Waiting for its key: the console has taken the terminal.
+        ASSERT_TRUE(s.wait_until([&] { return (s.mode().c_lflag & ECHO) == 0; }));
         s.signal(signal_number);
         ASSERT_TRUE(s.wait_for_state(JobState::exited)) << "signal " << signal_number;
         EXPECT_EQ(s.exit_code, 128 + signal_number);

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "support/same_bytes.h"
 #include "support/sieve_model.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -257,16 +261,6 @@ TEST_F(SieveTest, should_leave_two_empty_outputs_for_an_empty_data_file)
     EXPECT_EQ(bad(), "");
 }
 
-TEST_F(SieveTest, should_open_both_outputs_before_it_finds_the_data_file_missing)
-{
-    RunResult r = run({"missing.dat"});
-    EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.out, "File open error\a\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"pithies.ok", "pithies.bad"}));
-    EXPECT_EQ(ok(), "");
-    EXPECT_EQ(bad(), "");
-}
-
 TEST_F(SieveTest, should_show_the_help_screen_and_create_nothing)
 {
     const std::vector<std::string> cases[] = {
@@ -415,6 +409,27 @@ TEST_F(SieveTest, should_report_a_write_error_instead_of_done)
     EXPECT_EQ(bad(), times(80, 'w') + "\r\n");
 }
 
+// Standard output that cannot be written is a failure, said on standard
+// error once both outputs are complete, whether it fails part of the
+// way (more spinner steps than its buffer holds) or in the last write.
+TEST_F(SieveTest, should_fail_after_sorting_when_standard_output_cannot_be_written)
+{
+    for (int entries : {1, 50000}) {
+        std::string fitting;
+        for (int i = 0; i < entries; i++)
+            fitting += "fits " + std::to_string(i) + "\r\n";
+        dir.write("data.dat", fitting + times(80, 'w') + "\r\n");
+        RunOptions options;
+        options.directory = dir.path;
+        options.stdout_path = "/dev/full";
+        RunResult r = run_program({PSIEVE_BINARY, "data.dat"}, options);
+        EXPECT_EQ(r.exit_code, 255) << entries;
+        EXPECT_EQ(r.err, "psieve: standard output: No space left on device\n") << entries;
+        EXPECT_TRUE(ok() == fitting) << entries << " entries: PITHIES.OK";
+        EXPECT_EQ(bad(), times(80, 'w') + "\r\n") << entries;
+    }
+}
+
 TEST_F(SieveTest, should_report_a_read_error_instead_of_done)
 {
     // Its first page is never mapped, so reading it fails with EIO.
@@ -437,16 +452,118 @@ TEST_F(SieveTest, should_keep_what_it_sorted_before_a_read_error_and_say_so)
     EXPECT_EQ(bad(), times(80, 'w') + "\r\n");
 }
 
-TEST_F(SieveTest, should_refuse_a_directory_or_a_fifo_without_waiting)
+// What a folder holds, name by name: the kind, the mode and the content
+// of each file, and where each symbolic link points.
+std::map<std::string, std::string> folder_state(const std::string& folder)
 {
-    mkdir(dir.at("folder").c_str(), 0755);
-    mkfifo(dir.at("fifo").c_str(), 0600);
-    for (const char* name : {"folder", "fifo"}) {
-        RunResult r = run({name});
-        EXPECT_EQ(r.exit_code, 255) << name;
-        EXPECT_EQ(r.out, "Can't sort " + std::string(name) + ": not a regular file\a\n");
-        EXPECT_EQ(ok(), "") << "the outputs are opened first, as always";
-        EXPECT_TRUE(exists("pithies.bad"));
+    std::map<std::string, std::string> state;
+    for (const std::string& name : names_in(folder)) {
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        std::string mode = std::to_string(st.st_mode);
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            ssize_t length = readlink(path.c_str(), target, sizeof target);
+            state[name] = "link to " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+        } else if (S_ISREG(st.st_mode)) {
+            state[name] = "file " + mode + ": " + read_file(path);
+        } else {
+            state[name] = "other " + mode;
+        }
+    }
+    return state;
+}
+
+// Every run that is refused leaves the data file and both outputs as
+// they were, the last run's results among them, and takes away what it
+// created itself. Run without privileges, so that permissions count.
+TEST_F(SieveTest, should_leave_every_file_as_it_was_when_it_refuses)
+{
+    struct Case {
+        const char* what;
+        void (*set_up)(const TempDir& folder);
+        const char* argument;
+        std::string message;
+        const char* held = nullptr;    // an output another run holds
+        mode_t folder_mode = 0;        // the folder's mode during the run, when not 0
+    };
+    const std::string open_error = "File open error\a\n";
+    const std::string one_file = "Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n";
+    const Case cases[] = {
+        {"a missing data file", [](const TempDir&) {}, "missing.dat", open_error},
+        {"a missing data file, no outputs yet",
+         [](const TempDir& f) {
+             unlink(f.at("pithies.ok").c_str());
+             unlink(f.at("pithies.bad").c_str());
+         },
+         "missing.dat", open_error},
+        {"--help, a name like any other", [](const TempDir&) {}, "--help", open_error},
+        {"a folder", [](const TempDir& f) { mkdir(f.at("folder").c_str(), 0755); }, "folder",
+         "Can't sort folder: not a regular file\a\n"},
+        {"a FIFO", [](const TempDir& f) { mkfifo(f.at("fifo").c_str(), 0600); }, "fifo",
+         "Can't sort fifo: not a regular file\a\n"},
+        {"PITHIES.OK, named with a trailing slash", [](const TempDir& f) { f.write("pithies.ok", "precious\r\n"); },
+         "pithies.ok/", open_error},
+        {"PITHIES.BAD, named as a folder", [](const TempDir& f) { f.write("pithies.bad", "precious\r\n"); },
+         "./pithies.bad/.", open_error},
+        {"PITHIES.OK, write-only", [](const TempDir& f) { chmod(f.write("pithies.ok", "precious\r\n").c_str(), 0200); },
+         "pithies.ok", open_error},
+        {"PITHIES.OK in another case, in a folder that cannot be listed",
+         [](const TempDir& f) { f.write("pithies.ok", "precious\r\n"); }, "PITHIES.OK", open_error, nullptr, 0311},
+        {"a read-only PITHIES.OK", [](const TempDir& f) { chmod(f.at("pithies.ok").c_str(), 0444); }, "data.dat",
+         open_error},
+        {"PITHIES.OK a link to a PITHIES.BAD that is not there yet",
+         [](const TempDir& f) {
+             unlink(f.at("pithies.ok").c_str());
+             unlink(f.at("pithies.bad").c_str());
+             ASSERT_EQ(symlink("pithies.bad", f.at("pithies.ok").c_str()), 0);
+         },
+         "data.dat", one_file},
+        {"PITHIES.BAD a link to a PITHIES.OK that is not there yet",
+         [](const TempDir& f) {
+             unlink(f.at("pithies.ok").c_str());
+             unlink(f.at("pithies.bad").c_str());
+             ASSERT_EQ(symlink("pithies.ok", f.at("pithies.bad").c_str()), 0);
+         },
+         "data.dat", one_file},
+        {"PITHIES.OK held by another run", [](const TempDir&) {}, "data.dat",
+         "Can't sort: PITHIES.OK is in use by another run\a\n", "pithies.ok"},
+        {"PITHIES.BAD held by another run, no PITHIES.OK yet",
+         [](const TempDir& f) { unlink(f.at("pithies.ok").c_str()); }, "data.dat",
+         "Can't sort: PITHIES.BAD is in use by another run\a\n", "pithies.bad"},
+    };
+    TempDir tools;
+    std::string psieve = program_copy(tools.path, PSIEVE_BINARY);
+    for (const Case& c : cases) {
+        TempDir folder;
+        folder.write("data.dat", "new|entry\r\n" + times(80, 'n') + "\r\n");
+        folder.write("pithies.ok", "the last run's|fitting entry\r\n");
+        folder.write("pithies.bad", times(90, 'b') + "\r\n");
+        c.set_up(folder);
+        hand_to_run_user(folder.path);
+        std::map<std::string, std::string> before = folder_state(folder.path);
+        int held = -1;
+        if (c.held != nullptr) {
+            held = open(folder.at(c.held).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(held, LOCK_EX), 0) << c.what;
+        }
+        if (c.folder_mode != 0)
+            chmod(folder.path.c_str(), c.folder_mode);
+
+        RunOptions options;
+        options.directory = folder.path;
+        options.unprivileged = true;
+        RunResult r = run_program({psieve, c.argument}, options);
+        chmod(folder.path.c_str(), 0700);
+        if (held >= 0)
+            close(held);
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.exit_code, 255) << c.what;
+        EXPECT_EQ(r.out, c.message) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(folder_state(folder.path), before) << c.what;
     }
 }
 
@@ -502,8 +619,7 @@ TEST_F(SieveTest, should_paint_the_spinner_on_a_terminal_only_as_often_as_it_can
     dir.write("many.dat", data);
     PtyOptions options;
     options.directory = dir.path;
-    options.env = {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, "FAKETIME=2024-02-29 10:00:00",
-                   "ASAN_OPTIONS=verify_asan_link_order=0"};
+    options.env = frozen_clock_env("2024-02-29 10:00:00");
     PtySession s(options);
     ASSERT_TRUE(s.start({PSIEVE_BINARY, "many.dat"}));
     ASSERT_TRUE(s.wait_for_state(JobState::exited, 60000));
@@ -519,4 +635,19 @@ TEST_F(SieveTest, should_paint_the_spinner_on_a_terminal_only_as_often_as_it_can
     EXPECT_TRUE(redirected.out == sorting("MANY.DAT") + steps + done) << "one step an entry";
 }
 
+TEST_F(SieveTest, should_sort_into_outputs_that_are_links_to_devices_or_to_files_not_there_yet)
+{
+    dir.write("data.dat", "fits\r\n" + times(80, 'w') + "\r\n");
+    ASSERT_EQ(symlink("/dev/null", dir.at("pithies.ok").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.at("pithies.bad").c_str()), 0);
+    RunResult discarded = run({"data.dat"});
+    EXPECT_EQ(discarded.exit_code, 0);
+    EXPECT_EQ(discarded.out, sorting("DATA.DAT") + "\b-\b\\" + done);
+
+    unlink(dir.at("pithies.ok").c_str());
+    ASSERT_EQ(symlink("kept.ok", dir.at("pithies.ok").c_str()), 0);
+    RunResult through_link = run({"data.dat"});
+    EXPECT_EQ(through_link.exit_code, 0);
+    EXPECT_EQ(read_file(dir.at("kept.ok")), "fits\r\n");
+}
 } // namespace

@@ -11,8 +11,13 @@ void collect_reply(const char* bytes, size_t length, void* user)
 
 int on_property(VTermProp property, VTermValue* value, void* user)
 {
+    Emulator* e = static_cast<Emulator*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE)
-        static_cast<Emulator*>(user)->visible = value->boolean != 0;
+        e->visible = value->boolean != 0;
+    if (property == VTERM_PROP_ALTSCREEN)
+        e->alternate_screen = value->boolean != 0;
+    if (property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME)
+        e->titles_set++;
     return 1;
 }
 
@@ -135,4 +140,14 @@ int Emulator::cursor_y() const
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
     return pos.row + 1;
+}
+
+std::string colored_columns(const Emulator& e, int y)
+{
+    std::string columns;
+    for (int x = 1; x <= e.columns; x++) {
+        if (e.foreground(x, y) != -1 || e.background(x, y) != -1)
+            columns += std::to_string(x) + " ";
+    }
+    return columns;
 }

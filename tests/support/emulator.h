@@ -37,4 +37,10 @@ struct Emulator {
     std::string replies;
     bool visible = true;
     int bells = 0;
+    bool alternate_screen = false;
+    int titles_set = 0;   // window titles and icon names the program set
 };
+
+// The columns of row y that are not in the terminal's own colours, as
+// "x " each; empty when every cell is.
+std::string colored_columns(const Emulator& e, int y);

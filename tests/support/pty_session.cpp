@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,9 +36,27 @@ void send_event(int fd, JobState kind, int value)
     (void)ignored;
 }
 
-// The session leader: starts the program as its own foreground process
-// group and reports each change of its state, like a shell.
-[[noreturn]] void lead(char** argv, char** envp, const std::string& directory, int report, int go)
+// The job the session leader runs, for its signal handlers.
+volatile pid_t led_job = -1;
+
+// SIGUSR1: the job gets the terminal and goes on, as with fg.
+extern "C" void give_job_the_terminal(int)
+{
+    tcsetpgrp(STDIN_FILENO, led_job);
+    kill(-led_job, SIGCONT);
+}
+
+// SIGUSR2: the leader takes the terminal back, as a shell does when its
+// job stops.
+extern "C" void take_back_the_terminal(int)
+{
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+}
+
+// The session leader: starts the program as its own process group, in
+// the foreground unless asked otherwise, and reports each change of its
+// state, like a shell.
+[[noreturn]] void lead(char** argv, char** envp, const std::string& directory, bool background, int report, int go)
 {
     // Wait until the test has read the terminal's first mode and typed
     // what it wants typed ahead.
@@ -46,9 +67,14 @@ void send_event(int fd, JobState kind, int value)
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
-        ::signal(SIGTTOU, SIG_IGN);
-        tcsetpgrp(STDIN_FILENO, getpid());
-        ::signal(SIGTTOU, SIG_DFL);
+        if (!background) {
+            ::signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            ::signal(SIGTTOU, SIG_DFL);
+        }
+        // A program ended by a crash signal leaves no core file behind.
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         close(report);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
             _exit(126);
@@ -56,6 +82,10 @@ void send_event(int fd, JobState kind, int value)
         _exit(127);
     }
     setpgid(job, job);
+    led_job = job;
+    ::signal(SIGTTOU, SIG_IGN);
+    ::signal(SIGUSR1, give_job_the_terminal);
+    ::signal(SIGUSR2, take_back_the_terminal);
     send_event(report, JobState::running, job);
     for (;;) {
         int status = 0;
@@ -77,6 +107,18 @@ void send_event(int fd, JobState kind, int value)
         if (WIFCONTINUED(status))
             send_event(report, JobState::continued, 0);
     }
+}
+
+// The emulator's type, and colours allowed, whatever the environment the
+// tests run in says; an entry of the test's own for either wins.
+std::vector<std::string> with_terminal_defaults(const std::vector<std::string>& given)
+{
+    std::vector<std::string> all = given;
+    for (const char* entry : {"TERM=xterm", "NO_COLOR="}) {
+        if (!names_variable_of(given, entry))
+            all.push_back(entry);
+    }
+    return all;
 }
 
 } // namespace
@@ -104,7 +146,7 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
                        const std::string& typed_ahead)
 {
     emulator->feed(prelude);
-    std::vector<std::string> env_strings = environment_with(options.env);
+    std::vector<std::string> env_strings = environment_with(with_terminal_defaults(options.env));
     std::vector<char*> envp = pointers_to(env_strings);
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers_to(args);
@@ -122,7 +164,7 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
     if (leader == 0) {
         close(report[0]);
         close(go[1]);
-        lead(argp.data(), envp.data(), options.directory, report[1], go[0]);
+        lead(argp.data(), envp.data(), options.directory, options.background, report[1], go[0]);
     }
     close(report[1]);
     close(go[0]);
@@ -186,9 +228,19 @@ void PtySession::pump(int timeout_ms)
         emulator->feed(bytes);
         std::string replies = emulator->take_replies();
         if (options.answer_cursor_reports && !replies.empty())
-            type(replies);
+            due_replies.emplace_back(now_ms() + options.reply_delay_ms, replies);
     }
+    send_due_replies();
     read_events();
+}
+
+void PtySession::send_due_replies()
+{
+    while (!due_replies.empty() && due_replies.front().first <= now_ms()) {
+        type(options.reply_first + due_replies.front().second);
+        due_replies.erase(due_replies.begin());
+        replies_sent++;
+    }
 }
 
 bool PtySession::wait_until(const std::function<bool()>& condition, int timeout_ms)
@@ -226,6 +278,35 @@ void PtySession::signal(int signal_number)
 {
     if (job > 0)
         kill(job, signal_number);
+}
+
+void PtySession::foreground()
+{
+    if (leader > 0)
+        kill(leader, SIGUSR1);
+}
+
+void PtySession::take_terminal()
+{
+    if (leader > 0)
+        kill(leader, SIGUSR2);
+}
+
+bool PtySession::job_in_foreground() const
+{
+    return job > 0 && tcgetpgrp(master) == job;
+}
+
+int PtySession::unread_input() const
+{
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return -1;
+    int count = -1;
+    if (ioctl(terminal, FIONREAD, &count) != 0)
+        count = -1;
+    close(terminal);
+    return count;
 }
 
 bool same_mode(const termios& a, const termios& b)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 #include "support/emulator.h"
@@ -16,7 +17,11 @@ struct PtyOptions {
     int rows = 25;
     bool answer_cursor_reports = true;
     std::vector<std::string> env;   // NAME=value, added to the environment
+                                    // (TERM=xterm and NO_COLOR= unless given)
     std::string directory;          // working directory; empty: as now
+    bool background = false;        // started as a background job, as with &
+    int reply_delay_ms = 0;         // cursor reports are answered this late
+    std::string reply_first;        // typed in front of every answer
 };
 
 // What happened to the program, as the session leader saw it.
@@ -50,6 +55,17 @@ struct PtySession {
 
     void signal(int signal_number);
 
+    // As a shell's fg: gives the terminal to the job and sends it
+    // SIGCONT.
+    void foreground();
+    // As a shell once its job has stopped: takes the terminal back for
+    // the session leader.
+    void take_terminal();
+    // Whether the job is the terminal's foreground process group.
+    bool job_in_foreground() const;
+    // How many bytes typed at the terminal no program has read yet.
+    int unread_input() const;
+
     PtyOptions options;
     termios first_mode = {};   // the terminal's mode before the program ran
     std::unique_ptr<Emulator> emulator;
@@ -60,11 +76,14 @@ struct PtySession {
     int exit_code = -1;    // once exited
     int end_signal = 0;    // once ended by a signal
     std::string output;    // every byte the program wrote
+    int replies_sent = 0;  // cursor reports answered so far
 
 private:
     void pump(int timeout_ms);
     void read_events();
+    void send_due_replies();
     int leader = -1;
+    std::vector<std::pair<long long, std::string>> due_replies;   // when, what
 };
 
 // Whether two terminal modes agree in every flag and in the read

@@ -1,10 +1,13 @@
 #include "support/run_program.h"
 
+#include "support/unprivileged.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,17 +28,19 @@ long long now_ms()
 
 std::vector<std::string> environment_with(const std::vector<std::string>& given)
 {
+    std::vector<std::string> set = given;
+    for (const std::string& pinned : pinned_environment()) {
+        if (!names_variable_of(given, pinned))
+            set.push_back(pinned);
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& g : given)
-            replaced = replaced || g.compare(0, name.size(), name) == 0;
-        if (!replaced)
+        bool pinned = entry.compare(0, 5, "HOME=") == 0 || entry.compare(0, 4, "XDG_") == 0;
+        if (!pinned && !names_variable_of(set, entry))
             env.push_back(entry);
     }
-    env.insert(env.end(), given.begin(), given.end());
+    env.insert(env.end(), set.begin(), set.end());
     return env;
 }
 
@@ -60,6 +65,9 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     std::vector<std::string> args = argv;
     std::vector<char*> argp = pointers_to(args);
 
+    bool drop = options.unprivileged && getuid() == 0;
+    UnprivilegedUser user = drop ? unprivileged_user() : UnprivilegedUser{0, 0};
+
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -69,6 +77,14 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
             dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        if (drop && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
+            _exit(125);
+        if (!options.stdout_path.empty()) {
+            int file = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || dup2(file, 1) < 0)
+                _exit(124);
+            close(file);
+        }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);
@@ -210,5 +226,34 @@ std::vector<std::string> byte_search_count_env(const std::string& count_path)
         std::string("LD_PRELOAD=") + BYTE_SEARCH_COUNT_LIBRARY,
         "BYTE_SEARCH_COUNT_FILE=" + count_path,
         asan_options_for_preload(),
+    };
+}
+
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry)
+{
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& e : entries) {
+        if (e.compare(0, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> frozen_clock_env(const std::string& at)
+{
+    return {
+        std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+        "FAKETIME=" + at,
+        "TZ=UTC",
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> pinned_environment()
+{
+    return {
+        "HOME=/nonexistent",
+        "XDG_DATA_HOME=/nonexistent/.local/share",
+        "XDG_DATA_DIRS=/nonexistent/share",
     };
 }

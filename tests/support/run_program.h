@@ -14,6 +14,8 @@ struct RunOptions {
     std::vector<std::string> env;        // NAME=value, added to the environment
     std::string directory;               // working directory; empty: as now
     int timeout_ms = 20000;
+    bool unprivileged = false;           // as the user nobody when the tests run as root
+    std::string stdout_path;             // standard output to this file instead of captured
 };
 
 struct RunResult {
@@ -27,7 +29,8 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // The process's environment with the given NAME=value entries in place
-// of any inherited ones of the same name.
+// of any inherited ones of the same name, and HOME and the XDG_
+// variables pinned (pinned_environment).
 std::vector<std::string> environment_with(const std::vector<std::string>& given);
 
 // Pointers to the strings and a null one after them, as execve takes.
@@ -54,3 +57,18 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
 // calls of memchr look at, and writes the count to the file count_path
 // as it exits.
 std::vector<std::string> byte_search_count_env(const std::string& count_path);
+
+// Whether entries (NAME=value) hold one for the variable that entry sets.
+bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
+
+// Environment entries that preload libfaketime with the clock standing
+// still at the given time in UTC ("2024-01-15 10:00:00.37": hundredths
+// may be given), the monotonic clock with it.
+std::vector<std::string> frozen_clock_env(const std::string& at);
+
+// HOME and the XDG data folders of every program a test runs, unless the
+// test gives its own: folders that do not exist, so that neither a data
+// file of the user's own nor one installed on the machine changes what
+// the viewer finds. Every other XDG_ variable of the tests' own
+// environment is left out.
+std::vector<std::string> pinned_environment();

@@ -188,6 +188,51 @@ TEST_F(ReadEntryTest, should_read_as_the_byte_by_byte_reader_does_for_any_file_a
     }
 }
 
+TEST(EntryText, should_count_every_byte_but_blanks_bars_line_ends_and_ctrl_z_as_text)
+{
+    struct Case {
+        const char* entry;
+        bool text;
+    };
+    const Case cases[] = {
+        {"", false},          {"\r\n", false}, {"\n", false},   {" | |\r\n", false}, {"\x1a", false},
+        {"\r\n\x1a", false}, {"x", true},       {"  .\r\n", true}, {"|\t|\r\n", true},   {"\x1b", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entry_has_text(c.entry), c.text) << testing::PrintToString(std::string(c.entry));
+}
+
+TEST_F(ReadEntryTest, should_find_the_next_entry_with_text_going_round_the_file)
+{
+    const std::string blank_run(2000, ' ');
+    struct Case {
+        std::string file;
+        int64_t offset;
+        const char* entry;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"A\r\n\r\nB\r\n", 1, "B\r\n"},
+        {"A\r\n\r\nB\r\n", 6, "A\r\n"},                        // after the end, from the start
+        {"A\r\n\r\nB\r\n", 3, "B\r\n"},                        // on a LF: after the entry that follows it
+        {"\r\nA\r\n", 0, "A\r\n"},                             // offset 0 stands for the first entry
+        {"A\r\n\r\n", 4, "A\r\n"},                             // the final LF: nothing after it
+        {"\r\n\r\nA", 1, "A"},                                 // a last line without a line end
+        {"\r\n" + blank_run + "x\r\nC\r\n", 1, "C\r\n"},        // what is shown of a long line counts
+        {std::string("\r\n\0abc\r\nD\r\n", 11), 1, "D\r\n"},   // and what a NUL leaves of one
+        {"\r\n | \r\n\x1a", 2, nullptr},
+        {"A\r\n", 1, nullptr},                                   // no other entry
+        {"", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        open(c.file);
+        bool found = read_next_entry_with_text(file, c.offset, entry);
+        EXPECT_EQ(found, c.entry != nullptr) << testing::PrintToString(c.file) << " from " << c.offset;
+        if (found && c.entry != nullptr) {
+            EXPECT_STREQ(entry, c.entry) << testing::PrintToString(c.file) << " from " << c.offset;
+        }
+    }
+}
+
 // The read calls this process has made so far, as the kernel counts
 // them, or -1 where it does not say.
 long long read_calls_so_far()

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
+#include "console/crash_signals.h"
 #include "support/pty_session.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -40,6 +43,19 @@ struct TerminalTest : testing::Test {
             count++;
         return count;
     }
+
+    // At the first prompt: x moves on without Enter and unechoed, and q
+    // ends the walk with the terminal as it was.
+    void expect_keys_without_enter(PtySession& s)
+    {
+        s.type("x");
+        ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
+        s.type("q");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+        EXPECT_EQ(s.emulator->screen_text().find('x'), std::string::npos) << "keys are not echoed";
+    }
 };
 
 TEST_F(TerminalTest, should_take_a_key_without_enter_and_leave_the_terminal_as_it_found_it)
@@ -47,16 +63,11 @@ TEST_F(TerminalTest, should_take_a_key_without_enter_and_leave_the_terminal_as_i
     PtySession s(options());
     ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
     ASSERT_TRUE(s.wait_for_text(prompt)) << framed(s.emulator->screen_text());
-    EXPECT_TRUE(in_key_mode(s.mode())) << "no echo and no line editing while it waits, signals kept";
+    EXPECT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }))
+        << "no echo and no line editing while it waits, signals kept";
     EXPECT_EQ(s.emulator->row_text(2), "Monday's Thought...");
     EXPECT_EQ(s.emulator->row_text(4), "First saying");
-    s.type("x");
-    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
-    s.type("q");
-    ASSERT_TRUE(s.wait_for_state(JobState::exited));
-    EXPECT_EQ(s.exit_code, 0);
-    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
-    EXPECT_EQ(s.emulator->screen_text().find('x'), std::string::npos) << "keys are not echoed";
+    expect_keys_without_enter(s);
 }
 
 TEST_F(TerminalTest, should_restore_the_terminal_when_a_signal_ends_it)
@@ -74,7 +85,7 @@ TEST_F(TerminalTest, should_restore_the_terminal_when_a_signal_ends_it)
         PtySession s(options());
         ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
         ASSERT_TRUE(s.wait_for_text(prompt));
-        ASSERT_TRUE(in_key_mode(s.mode()));
+        ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
         if (c.typed)
             s.type(c.signal_number == SIGINT ? "\x03" : "\x1c");
         else
@@ -82,7 +93,79 @@ TEST_F(TerminalTest, should_restore_the_terminal_when_a_signal_ends_it)
         ASSERT_TRUE(s.wait_for_state(JobState::exited)) << "signal " << c.signal_number;
         EXPECT_EQ(s.exit_code, c.exit_code) << "signal " << c.signal_number;
         EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "signal " << c.signal_number;
+        EXPECT_TRUE(s.wait_until([&] { return s.emulator->cursor_x() == 1; }, 2000))
+            << "the prompt's line is ended, so the shell's starts a line of its own: signal " << c.signal_number
+            << framed(s.emulator->screen_text());
     }
+}
+
+TEST_F(TerminalTest, should_restore_the_terminal_and_end_by_a_signal_that_ends_programs)
+{
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT};
+    // Under a sanitizer these stay the sanitizer's.
+    if (console_catches_crash_signals)
+        signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS});
+    for (int signal_number : signals) {
+        const char* name = strsignal(signal_number);
+        PtySession s(options());
+        ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
+        ASSERT_TRUE(s.wait_for_text(prompt)) << name;
+        ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); })) << name;
+        s.signal(signal_number);
+        ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << name;
+        EXPECT_EQ(s.end_signal, signal_number) << "the parent sees what ended it: " << name;
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << name;
+        EXPECT_TRUE(s.wait_until([&] { return s.emulator->cursor_x() == 1; }, 2000)) << name;
+    }
+}
+
+TEST_F(TerminalTest, should_leave_the_terminal_to_the_shell_once_it_has_given_it_back)
+{
+    // The job is put in the background, stopped (Ctrl-Z) or not; the
+    // shell's line editor sets a mode of its own for its prompt; then
+    // kill %1, which sends SIGTERM and SIGCONT. A job that gave the
+    // terminal back as it stopped leaves the editor's mode; one that
+    // still holds its key mode puts the terminal back.
+    for (bool stopped : {true, false}) {
+        PtySession s(options());
+        ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
+        ASSERT_TRUE(s.wait_for_text(prompt));
+        ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+        if (stopped) {
+            s.type("\x1a");
+            ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+        }
+        s.take_terminal();
+        ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+        termios editor = s.first_mode;
+        editor.c_lflag &= ~(ICANON | ECHO | ECHOCTL);
+        editor.c_cc[VMIN] = 1;
+        editor.c_cc[VTIME] = 0;
+        ASSERT_EQ(tcsetattr(s.master, TCSANOW, &editor), 0);
+        s.signal(SIGTERM);
+        s.signal(SIGCONT);
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << (stopped ? "stopped" : "running");
+        EXPECT_EQ(s.exit_code, 143);
+        if (stopped)
+            EXPECT_TRUE(same_mode(s.mode(), editor)) << "the line editor's mode is kept";
+        else
+            EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the key mode is given back";
+    }
+}
+
+TEST_F(TerminalTest, should_take_keys_without_enter_once_brought_from_the_background)
+{
+    // Started with &, the viewer has no terminal to draw on and shows
+    // plain text; fg brings it to the foreground at its prompt.
+    PtyOptions o = options();
+    o.background = true;
+    PtySession s(o);
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_text(prompt)) << framed(s.emulator->screen_text());
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the background leaves the terminal alone";
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+    expect_keys_without_enter(s);
 }
 
 TEST_F(TerminalTest, should_give_the_terminal_back_while_stopped_and_take_it_again_after)
@@ -104,25 +187,54 @@ TEST_F(TerminalTest, should_give_the_terminal_back_while_stopped_and_take_it_aga
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
 }
 
+TEST_F(TerminalTest, should_leave_the_terminal_alone_when_it_needs_no_window_and_no_key)
+{
+    // On a terminal that does not answer cursor reports, a query would
+    // hold the program up and take what was typed ahead from the next
+    // program, here the shell's read.
+    const std::vector<std::string> runs[] = {{"/T", data}, {"'?'"}, {"/?"}, {dir.at("missing.dat")}};
+    for (const std::vector<std::string>& arguments : runs) {
+        std::string command = PITHIES_BINARY;
+        for (const std::string& argument : arguments)
+            command += " " + argument;
+        PtySession s(options(false));
+        ASSERT_TRUE(s.start({"/bin/sh", "-c", command + "; read line; echo \"next: $line\""}, "", "keep\n"));
+        bool mode_changed = false;
+        ASSERT_TRUE(s.wait_until([&] {
+            mode_changed = mode_changed || !same_mode(s.mode(), s.first_mode);
+            return s.state == JobState::exited;
+        })) << command << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.exit_code, 0) << command;
+        EXPECT_NE(s.emulator->screen_text().find("next: keep"), std::string::npos)
+            << "what was typed ahead is left for the next program: " << command << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.output.find("\x1b[6n"), std::string::npos) << "no cursor query: " << command;
+        EXPECT_FALSE(mode_changed) << "no change of mode: " << command;
+    }
+}
+
 TEST_F(TerminalTest, should_keep_keys_typed_before_the_cursor_report_arrives)
 {
+    // The cursor is asked for before the first window: a key typed ahead
+    // is kept for the window's wait.
+    std::string one = dir.write("one.dat", "First saying\r\n");
     PtySession s(options());
-    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}, "", "q"));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", one}, "", "q"));
     ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
     EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(prompts(s), 1u) << "the q typed ahead answered the first prompt";
+    EXPECT_NE(s.output.find("\x1b[6n"), std::string::npos) << "the cursor was asked for";
+    EXPECT_NE(s.output.find("First saying"), std::string::npos) << "the window was drawn";
     EXPECT_EQ(s.emulator->screen_text().find("R"), std::string::npos) << "no trace of the report";
 }
 
 TEST_F(TerminalTest, should_go_on_when_the_terminal_does_not_report_its_cursor)
 {
+    std::string one = dir.write("one.dat", "First saying\r\n");
     PtySession s(options(false));
-    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
-    ASSERT_TRUE(s.wait_for_text(prompt, 5000));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", one}));
+    ASSERT_TRUE(s.wait_for_text("First saying", 5000));
     s.type("q");
     ASSERT_TRUE(s.wait_for_state(JobState::exited));
     EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(prompts(s), 1u);
 }
 
 TEST_F(TerminalTest, should_take_escape_sequences_from_the_keyboard_as_extended_keys)

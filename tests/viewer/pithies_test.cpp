@@ -184,6 +184,104 @@ TEST_F(ViewerTest, should_end_a_pick_from_a_file_of_under_two_bytes)
     EXPECT_EQ(one.out, shown("Monday", "X"));
 }
 
+// The viewer on a clock that stands still, so that every draw from it is
+// the same: at the given time of 2024-01-15 (a Monday) in UTC.
+RunResult run_at_frozen_time(const std::vector<std::string>& arguments, const std::string& at)
+{
+    std::vector<std::string> argv = arguments;
+    argv.insert(argv.begin(), PITHIES_BINARY);
+    RunOptions options;
+    options.env = frozen_clock_env(at);
+    options.timeout_ms = 5000;
+    return run_program(argv, options);
+}
+
+// A draw that would show nothing (the file's last line end, a blank
+// line, the Ctrl-Z after the last line) is drawn again, and the pick
+// shows a saying; a first draw that shows text shows the entry it always
+// did. The times give first draws at the offsets named.
+TEST_F(ViewerTest, should_show_a_saying_where_a_draw_finds_nothing_to_show)
+{
+    struct Case {
+        const char* data;
+        const char* at;
+        std::vector<std::string> shown;   // any one of these
+        const char* what;
+    };
+    const Case cases[] = {
+        {"Only saying\r\n", "2024-01-15 10:00:00.04", {"Only saying\r\n"}, "offset 12: the last line end"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.05", {"First\r\n", "Third\r\n"},
+         "offset 6: the LF in front of a blank line"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.43", {"First\r\n", "Third\r\n"},
+         "offset 7: a blank line"},
+        {"Saying\r\n\x1a", "2024-01-15 10:00:00.02", {"Saying\r\n"}, "offset 8: the Ctrl-Z"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.03", {"Third\r\n"}, "offset 14: text, as ever"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.01", {"First\r\n"}, "offset 1: text, as ever"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_at_frozen_time({"/T", dir.write("pick.dat", c.data)}, c.at);
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.exit_code, 0) << c.what;
+        bool expected = false;
+        for (const std::string& entry : c.shown)
+            expected = expected || r.out == shown("Monday", entry);
+        EXPECT_TRUE(expected) << c.what << ": " << testing::PrintToString(r.out);
+    }
+}
+
+// A clock that stands still at a whole second seeds every draw from it
+// with 0, and so gives offset 0 for ever; the pick still ends, and shows
+// the entry with text wherever it stands among blank lines, or an empty
+// entry from a file without any.
+TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
+{
+    std::string blanks;
+    for (int i = 0; i < 50000; i++)
+        blanks += "\r\n";
+    struct Case {
+        std::string data;
+        const char* at;
+        std::string entry;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"only line\r\n", "1980-01-01 00:00:00", "only line\r\n", "every draw from the clock is 0"},
+        {"x\r\n" + blanks, "2024-01-15 10:00:00.37", "x\r\n", "text only before every draw"},
+        {blanks + "y\r\n" + blanks, "2024-01-15 10:00:00.37", "y\r\n", "text only in the middle"},
+        {blanks + " | \r\n\x1a", "2024-01-15 10:00:00.37", "", "no text at all"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_at_frozen_time({"/T", dir.write("still.dat", c.data)}, c.at);
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.exit_code, 0) << c.what;
+        std::string day = c.at[0] == '1' ? "Tuesday" : "Monday";
+        if (c.entry.empty()) {
+            EXPECT_TRUE(r.out == shown(day, "\r\n") || r.out == shown(day, " \n \r\n") || r.out == shown(day, "\x1a"))
+                << c.what << ": " << testing::PrintToString(r.out);
+        } else {
+            EXPECT_EQ(r.out, shown(day, c.entry)) << c.what;
+        }
+    }
+}
+
+// Output that cannot be written is a failure, said on standard error.
+TEST_F(ViewerTest, should_fail_when_standard_output_cannot_be_written)
+{
+    std::string data = dir.write("one.dat", "Hello|World");
+    const std::vector<std::string> cases[] = {{"/T", data}, {"/A", "/T", data}, {"?"}};
+    for (const auto& arguments : cases) {
+        std::vector<std::string> argv = arguments;
+        argv.insert(argv.begin(), PITHIES_BINARY);
+        RunOptions options;
+        options.env = faketime_env(monday);
+        options.input = "x";
+        options.stdout_path = "/dev/full";
+        RunResult r = run_program(argv, options);
+        EXPECT_EQ(r.exit_code, 1) << arguments[0];
+        EXPECT_EQ(r.err, "pithies: standard output: No space left on device\n") << arguments[0];
+    }
+}
+
 TEST_F(ViewerTest, should_walk_every_entry_with_a_key_for_each)
 {
     RunResult r = walk("A\r\nBC|D\r\nEF\r\n", "xy ");

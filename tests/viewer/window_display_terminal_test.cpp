@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <termios.h>
 #include <vector>
 
+#include "console/crash_signals.h"
 #include "support/pty_session.h"
 #include "support/run_program.h"
+#include "support/sgr.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -180,6 +183,21 @@ struct WindowTest : testing::Test {
         if (!s.start(argv, backdrop(s.options.columns, s.options.rows)))
             return false;
         return s.wait_until([&] { return s.emulator->glyph(right, bottom) == bottom_right; });
+    }
+
+    // The window w is up with the cursor at (x, y); a key ends the
+    // program with the rectangle blank and the cursor at (x, y) again.
+    void expect_window_until_a_key(PtySession& s, const Window& w, int x, int y, const std::string& what = "")
+    {
+        EXPECT_EQ(window_mismatches(*s.emulator, w), "") << what;
+        EXPECT_EQ(s.emulator->cursor_x(), x) << what;
+        EXPECT_EQ(s.emulator->cursor_y(), y) << what;
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << what;
+        EXPECT_EQ(s.exit_code, 0) << what;
+        EXPECT_EQ(erased_mismatches(*s.emulator, w), "") << what;
+        EXPECT_EQ(s.emulator->cursor_x(), x) << what;
+        EXPECT_EQ(s.emulator->cursor_y(), y) << what;
     }
 };
 
@@ -371,6 +389,169 @@ TEST_F(WindowTest, should_leave_the_terminal_as_it_found_it_when_a_signal_ends_t
         s.emulator->feed("\x1b[1;1HZ");
         EXPECT_EQ(s.emulator->foreground(1, 1), -1) << signal_number;
         EXPECT_EQ(s.emulator->background(1, 1), -1) << signal_number;
+    }
+}
+
+TEST_F(WindowTest, should_take_a_late_cursor_report_for_no_key)
+{
+    // The answer comes after the wait for it has run out, as over a slow
+    // link: the window is drawn from the top left, and the report must
+    // not close it.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    PtyOptions o = options();
+    o.reply_delay_ms = 300;
+    PtySession s(o);
+    ASSERT_TRUE(show(s, {data}, 54, 14)) << framed(s.emulator->screen_text());
+    ASSERT_TRUE(s.wait_until([&] { return s.replies_sent == 1 && s.unread_input() == 0; }))
+        << "the late report reached the program";
+    EXPECT_FALSE(s.wait_for_state(JobState::exited, 300)) << "the report was taken as a key";
+    // No answer in time: the cursor counts as at the top left.
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    expect_window_until_a_key(s, w, 1, 1);
+}
+
+TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
+{
+    // Something on the way answers first with a report that names no
+    // cell of this 80 x 25 terminal; the terminal's own answer follows.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    for (const char* bogus : {"\x1b[0;0R", "\x1b[26;5R", "\x1b[20;81R"}) {
+        PtyOptions o = options();
+        o.reply_first = bogus;
+        PtySession s(o);
+        ASSERT_TRUE(show(s, {data}, 54, 14)) << (bogus + 1) << framed(s.emulator->screen_text());
+        // The true answer after it is taken.
+        expect_window_until_a_key(s, w, 5, 20, bogus + 1);
+    }
+}
+
+TEST_F(WindowTest, should_blank_the_window_when_a_signal_ends_the_program)
+{
+    struct Case {
+        int signal_number;
+        const char* typed;   // sent from the keyboard rather than by kill
+        bool by_itself;      // the program ends by the signal, not with 128 + n
+    };
+    std::vector<Case> cases = {
+        {SIGINT, "\x03", false}, {SIGTERM, nullptr, false}, {SIGHUP, nullptr, false},
+        {SIGQUIT, "\x1c", false}, {SIGUSR1, nullptr, true},
+    };
+    if (console_catches_crash_signals)
+        cases.push_back({SIGSEGV, nullptr, true});
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    for (const Case& c : cases) {
+        const char* name = strsignal(c.signal_number);
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {data}, 54, 14)) << name;
+        if (c.typed)
+            s.type(c.typed);
+        else
+            s.signal(c.signal_number);
+        if (c.by_itself) {
+            ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << name;
+            EXPECT_EQ(s.end_signal, c.signal_number);
+        } else {
+            ASSERT_TRUE(s.wait_for_state(JobState::exited)) << name;
+            EXPECT_EQ(s.exit_code, 128 + c.signal_number) << name;
+        }
+        EXPECT_TRUE(s.wait_until([&] { return erased_mismatches(*s.emulator, w).empty(); }, 2000))
+            << name << "\n" << erased_mismatches(*s.emulator, w);
+        EXPECT_TRUE(backdrop_kept(*s.emulator, w)) << name;
+        EXPECT_EQ(s.emulator->cursor_x(), 5) << "the cursor goes back as after a key: " << name;
+        EXPECT_EQ(s.emulator->cursor_y(), 20) << name;
+        EXPECT_TRUE(s.emulator->cursor_visible()) << name;
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << name;
+    }
+}
+
+TEST_F(WindowTest, should_paint_the_window_again_when_it_goes_on_after_a_stop)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    PtySession s(options());
+    ASSERT_TRUE(show(s, {data}, 54, 14));
+    s.type("\x1a");   // Ctrl-Z
+    ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the shell gets its own mode back";
+    s.take_terminal();
+    ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+    // The shell writes over the window while the program is stopped.
+    s.emulator->feed("\x1b[H\x1b[2J[1]+  Stopped    pithies\r\n$ fg\r\npithies\r\n");
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return window_mismatches(*s.emulator, w).empty(); }))
+        << window_mismatches(*s.emulator, w);
+    ASSERT_TRUE(s.wait_until([&] { return (s.mode().c_lflag & (ICANON | ECHO)) == 0; })) << "keys without Enter again";
+    expect_window_until_a_key(s, w, 5, 20);
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(WindowTest, should_put_the_cursor_back_where_it_was_on_a_terminal_over_255)
+{
+    // The window is centred on the first 255 columns and rows; the
+    // cursor goes back to where it really was.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {112, 124, 141, 129, " Monday's Thought... ", {"Hello", "World"}, 0, 113, 128};
+    PtySession s(options(monday, 300, 300));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}, "\x1b[280;290H"));
+    ASSERT_TRUE(s.wait_until([&] { return s.emulator->glyph(141, 129) == bottom_right; }));
+    expect_window_until_a_key(s, w, 290, 280);
+}
+
+TEST_F(WindowTest, should_show_an_entry_too_large_for_the_window_as_glyphs)
+{
+    // Raw, the entry would hide the cursor, switch to the alternate
+    // screen and turn the text red for good.
+    std::string data = dir.write("large.dat", "\x1b[?25l\x1b[?1049h\x1b[31mHello|World\r\n");
+    PtySession s(options(monday, 31, 25));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 1);
+    const Emulator& e = *s.emulator;
+    std::string screen = e.screen_text();
+    EXPECT_NE(screen.find("Following saying is too large f\nor window mode!\n"
+                          "\xe2\x86\x90[?25l\xe2\x86\x90[?1049h\xe2\x86\x90[31mHello|World\n"),
+              std::string::npos) << framed(screen);
+    EXPECT_FALSE(e.alternate_screen);
+    EXPECT_TRUE(e.cursor_visible());
+    EXPECT_EQ(e.bells, 1) << "the message's own bell";
+    s.emulator->feed("Z");
+    EXPECT_EQ(e.foreground(e.cursor_x() - 1, e.cursor_y()), -1) << "the shell's text in its own colours";
+}
+
+TEST_F(WindowTest, should_draw_and_blank_the_window_in_the_terminal_s_own_colours_with_no_color)
+{
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    for (const char* colorset : {"/C1", "/C6"}) {
+        PtyOptions o = options();
+        o.env.push_back("NO_COLOR=1");
+        PtySession s(o);
+        ASSERT_TRUE(show(s, {colorset, data}, 54, 14)) << framed(s.emulator->screen_text());
+        const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+        // The cells that differ, in glyph or by a colour of their own.
+        auto mismatches = [&](bool erased) {
+            std::string report;
+            for (int y = w.top; y <= w.bottom; y++) {
+                for (int x = w.left; x <= w.right; x++) {
+                    Cell got = {s.emulator->glyph(x, y), s.emulator->foreground(x, y), s.emulator->background(x, y)};
+                    unsigned glyph = erased ? ' ' : expected_cell(w, x, y).glyph;
+                    if (got.glyph != glyph || got.foreground != -1 || got.background != -1)
+                        report += "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) + "\n";
+                }
+            }
+            return report;
+        };
+        EXPECT_EQ(mismatches(false), "") << colorset << framed(s.emulator->screen_text());
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(mismatches(true), "") << colorset << ": blanked in default colours, not on black";
+        std::string colored;
+        for (const std::string& sgr : sgr_parameters(s.output))
+            colored += sgr == "0" ? "" : sgr + " ";
+        EXPECT_EQ(colored, "") << colorset << ": no colour, only SGR 0";
+        EXPECT_FALSE(sgr_parameters(s.output).empty()) << colorset << ": the window sets the terminal's own colours";
     }
 }
 

@@ -4,7 +4,9 @@
 // marked for painting. What the painter makes of the screen is cursor
 // moves, colours, bells and glyphs only: no byte that a terminal would
 // take as a control of its own. Keyboard bytes decode into keys that
-// take what they say they take.
+// take what they say they take, and cursor reports parse as they read,
+// an answer only where it names a cell of the terminal.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,9 +44,9 @@ void check_after(const ConsoleModel& was)
 }
 
 // The painter's bytes: CSI sequences (ESC [ parameters, one final
-// letter), BEL, and glyphs: printable ASCII, or under UTF-8 whole
-// characters none of which is a C1 control.
-void check_painted(const char* out, size_t length, bool utf8)
+// letter; without colours no SGR but SGR 0), BEL, and glyphs: printable
+// ASCII, or under UTF-8 whole characters none of which is a C1 control.
+void check_painted(const char* out, size_t length, bool utf8, bool colors)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(out);
     size_t i = 0;
@@ -53,9 +55,12 @@ void check_painted(const char* out, size_t length, bool utf8)
         if (c == 0x1B) {
             FUZZ_CHECK(i + 1 < length && p[i + 1] == '[');
             i += 2;
+            size_t parameters = i;
             while (i < length && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';' || p[i] == '?'))
                 i++;
             FUZZ_CHECK(i < length && ((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z')));
+            if (!colors && p[i] == 'm')
+                FUZZ_CHECK(i == parameters + 1 && p[parameters] == '0');
             i++;
         } else if (c == 0x07 || (c >= 0x20 && c < 0x7F)) {
             i++;
@@ -81,7 +86,7 @@ void paint(bool utf8, size_t capacity, RenderState* state)
         bool finished = true;
         size_t length = render_changes(&model, state, out, capacity, &finished);
         FUZZ_CHECK(length <= capacity);
-        check_painted(out, length, utf8);
+        check_painted(out, length, utf8, state->colors);
         if (finished)
             break;
         FUZZ_CHECK(length > 0);
@@ -104,11 +109,24 @@ void check_keys(const std::string& bytes)
         FUZZ_CHECK((key.scan == -1 && key.code >= 0 && key.code <= 255) || (key.code == 0 && key.scan >= 0 && key.scan <= 255));
         at += key.consumed;
     }
-    CursorReport report;
-    if (cursor_report_find(p, count, &report)) {
+    // On terminals of no known size, the screen's cap, and larger.
+    const int sizes[][2] = {{0, 0}, {1, 1}, {80, 25}, {255, 255}, {300, 300}};
+    for (const auto& size : sizes) {
+        CursorReport report;
+        if (!cursor_report_find(p, count, size[0], size[1], &report))
+            continue;
         FUZZ_CHECK(report.start >= 0 && report.length >= 6 && report.start + report.length <= count);
         FUZZ_CHECK(p[report.start] == 0x1B && p[report.start + report.length - 1] == 'R');
-        FUZZ_CHECK(report.row >= 1 && report.column >= 1);
+        // ESC [ row ; column R, each number of one to five digits.
+        std::string inside = bytes.substr(static_cast<size_t>(report.start) + 2, static_cast<size_t>(report.length) - 3);
+        size_t semicolon = inside.find(';');
+        FUZZ_CHECK(semicolon >= 1 && semicolon <= 5 && inside.size() - semicolon - 1 >= 1 && inside.size() - semicolon - 1 <= 5);
+        FUZZ_CHECK(inside.find_first_not_of("0123456789;") == std::string::npos);
+        FUZZ_CHECK(report.row == std::atoi(inside.c_str()) && report.column == std::atoi(inside.c_str() + semicolon + 1));
+        // An answer names a cell of the terminal, and only that answers.
+        bool cell = report.row >= 1 && report.column >= 1 && (size[0] == 0 || report.column <= size[0]) &&
+                    (size[1] == 0 || report.row <= size[1]);
+        FUZZ_CHECK(report.on_screen == cell);
     }
 }
 
@@ -130,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool utf8 = setup & 1;
     size_t capacity = setup & 2 ? render_min_capacity + take_byte(&in) : 65536;
     RenderState state;
-    render_start(&state, utf8);
+    render_start(&state, utf8, (setup & 4) == 0);
 
     for (int op = 0; op < 48 && in.size > 0; op++) {
         std::memcpy(&before, &model, sizeof model);

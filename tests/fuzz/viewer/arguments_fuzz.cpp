@@ -3,7 +3,7 @@
 // own exact size, so a look past its NUL is caught. The scans answer
 // within their rules: a colorset from 1 to 7, a data path that is one
 // of the arguments or the default, help exactly when asked for, and a
-// path changed only in the letters a to z.
+// path as typed.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -76,14 +76,9 @@ void check_audit(const std::vector<std::string>& given)
         const std::string& first = given[1];
         FUZZ_CHECK(scanned.help == asks_for_help(first));
         if (!scanned.help) {
+            // The path as typed, where it stands.
             FUZZ_CHECK(scanned.data_path == a.argv[1]);
-            std::string before = first.c_str();
-            FUZZ_CHECK(std::strlen(scanned.data_path) == before.size());
-            for (size_t i = 0; i < before.size(); i++) {
-                char c = before[i];
-                char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-                FUZZ_CHECK(scanned.data_path[i] == upper);
-            }
+            FUZZ_CHECK(std::strcmp(scanned.data_path, first.c_str()) == 0);
         }
     }
     free_arguments(&a);

@@ -1,9 +1,12 @@
 // The viewer's entry reader over arbitrary file contents and offsets:
 // the entry it fills is the line a plain walk over the bytes finds, and
 // the position it returns lies within the file, just after that line.
+// The search for the next entry with text finds the line a plain search
+// round the file does.
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "viewer/entry.h"
@@ -54,6 +57,46 @@ void check_entry(const std::string& bytes, size_t start, int64_t returned, const
     FUZZ_CHECK(entry[expected.size()] == '\0');
 }
 
+// Whether a line as the entry buffer holds it shows anything: a byte
+// other than blank, bar, CR, LF and Ctrl-Z in front of the first NUL.
+bool shows_text(const std::string& line)
+{
+    for (char c : line) {
+        if (c == '\0')
+            return false;
+        if (c != ' ' && c != '|' && c != '\r' && c != '\n' && c != '\x1a')
+            return true;
+    }
+    return false;
+}
+
+// The line that the search for text after offset finds: of the lines
+// that start after the one holding offset, then of those from the start
+// of the file up to it, the first that shows text; -1 when none does.
+int64_t next_with_text(const std::string& bytes, int64_t offset)
+{
+    size_t first = entry_start(bytes, offset);
+    std::vector<size_t> starts = {0};
+    for (size_t i = 0; i + 1 < bytes.size(); i++) {
+        if (bytes[i] == '\n')
+            starts.push_back(i + 1);
+    }
+    std::vector<size_t> order;
+    for (size_t start : starts) {
+        if (start > first)
+            order.push_back(start);
+    }
+    for (size_t start : starts) {
+        if (start < first)
+            order.push_back(start);
+    }
+    for (size_t start : order) {
+        if (shows_text(line_from(bytes, start)))
+            return static_cast<int64_t>(start);
+    }
+    return -1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -88,6 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memset(entry, 0x55, sizeof entry);
         int64_t returned = read_entry_at(&file, offset, entry);
         check_entry(bytes, entry_start(bytes, offset), returned, entry);
+
+        // The search for the next entry with text, round the file.
+        std::memset(entry, 0x55, sizeof entry);
+        int64_t expected = next_with_text(bytes, offset);
+        FUZZ_CHECK(read_next_entry_with_text(&file, offset, entry) == (expected >= 0));
+        if (expected >= 0) {
+            FUZZ_CHECK(entry_has_text(entry));
+            size_t start = static_cast<size_t>(expected);
+            check_entry(bytes, start, static_cast<int64_t>(start + line_from(bytes, start).size()), entry);
+        }
     }
 
     // Line after line from the start, as the walk goes: the lines

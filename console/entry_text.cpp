@@ -1,0 +1,42 @@
+#include "console/entry_text.h"
+
+#include <cstdio>
+
+#include "console/environment.h"
+#include "console/render.h"
+
+int entry_text_glyph(unsigned char byte, bool utf8, char* out)
+{
+    switch (byte) {
+    case '\a':
+    case '\b':
+    case '\t':
+    case '\n':
+    case '\r':
+        out[0] = static_cast<char>(byte);
+        return 1;
+    default:
+        return render_glyph(byte, utf8, out);
+    }
+}
+
+void console_write_entry_text(const char* bytes, size_t length)
+{
+    if (!console_stdout_is_terminal()) {
+        std::fwrite(bytes, 1, length, stdout);
+        return;
+    }
+    bool utf8 = console_locale_is_utf8();
+    // Room for a whole entry buffer of three-byte glyphs, so that one
+    // entry goes to the terminal in one write.
+    char out[4096];
+    size_t used = 0;
+    for (size_t i = 0; i < length; i++) {
+        if (sizeof out - used < 3) {
+            std::fwrite(out, 1, used, stdout);
+            used = 0;
+        }
+        used += static_cast<size_t>(entry_text_glyph(static_cast<unsigned char>(bytes[i]), utf8, out + used));
+    }
+    std::fwrite(out, 1, used, stdout);
+}

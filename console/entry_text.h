@@ -1,0 +1,21 @@
+// An entry's text on standard output. Entries are code page 437 and come
+// from a data file, which is outside input: on a terminal each byte
+// shows as its glyph, as in the window, so that none reaches the
+// terminal as a control sequence; to a pipe or a file the bytes go as
+// they are.
+#pragma once
+
+#include <cstddef>
+
+// Writes length bytes of entry text to standard output, through stdio
+// after what is already there. When standard output is a terminal, LF,
+// CR, TAB, BS and BEL keep their meaning, NUL shows as a blank and
+// every other byte as its code page 437 glyph (plain ASCII where the
+// locale is not UTF-8), all in one write for an entry's worth of text.
+// Otherwise the bytes are written unchanged.
+void console_write_entry_text(const char* bytes, size_t length);
+
+// What a terminal is sent for one byte of entry text: the byte itself
+// for LF, CR, TAB, BS and BEL, otherwise the byte's glyph as the window
+// shows it (render_glyph). Returns the count, 1 to 3.
+int entry_text_glyph(unsigned char byte, bool utf8, char* out);
