@@ -51,7 +51,7 @@ void open_data_file(TextReader* data_file, char* path)
 
 int audit_main(int argc, char** argv)
 {
-    // The reader's block alone is a mebibyte, so the run lives as long
+    // The reader's block alone is 128 KiB, so the run lives as long
     // as the process does, not on the stack.
     static AuditRun run;
     TextReader* data_file = &run.data_file;

@@ -401,7 +401,7 @@ void sort_entries(SieveRun* run)
 
 int sieve_main(int argc, char** argv)
 {
-    // The reader's block alone is a mebibyte, so the run lives as long
+    // The reader's block alone is 128 KiB, so the run lives as long
     // as the process does, not on the stack.
     static SieveRun run;
     process_prepare_standard_streams();
