@@ -628,9 +628,9 @@ void console_end_exit_screen()
     RenderState state;
     render_start(&state, console.render.utf8, console.render.colors);
     bool finished = false;
-    size_t length = render_changes(&model, &state, terminal.exit_screen, sizeof terminal.exit_screen, &finished);
+    size_t length = render_changes(&model, &state, terminal_exit_screen, sizeof terminal_exit_screen, &finished);
     if (finished && console.far.active)
-        length += put_far_cursor(terminal.exit_screen + length, sizeof terminal.exit_screen - length, &state);
+        length += put_far_cursor(terminal_exit_screen + length, sizeof terminal_exit_screen - length, &state);
     std::memcpy(&model, &model_before_rehearsal, sizeof model);
     console.far = console.far_before_rehearsal;
     console.rehearsing = false;

@@ -5,7 +5,8 @@
 
 #include "console/crash_signals.h"
 
-TerminalState terminal = {-1, {}, 0, 0, 0, 0, {}};
+TerminalState terminal = {-1, {}, 0, 0, 0, 0};
+char terminal_exit_screen[terminal_exit_screen_size];
 
 namespace {
 
@@ -158,7 +159,7 @@ void terminal_give_back(bool ending)
     bool held = terminal.painted || terminal.modes[0].changed || terminal.modes[1].changed;
     if (ending && (held || terminal_in_foreground(tty))) {
         if (terminal.exit_screen_length > 0 && tty >= 0)
-            terminal_write_all(tty, terminal.exit_screen, static_cast<size_t>(terminal.exit_screen_length));
+            terminal_write_all(tty, terminal_exit_screen, static_cast<size_t>(terminal.exit_screen_length));
         else if (terminal.awaiting_key)
             terminal_write_all(STDOUT_FILENO, "\n", 1);
     }

@@ -31,13 +31,18 @@ struct TerminalState {
     volatile sig_atomic_t awaiting_key;
     // SIGCONT came, and the console has not taken the terminal up again.
     volatile sig_atomic_t continued;
-    // What a signal that ends the program writes to the terminal first;
-    // a length of 0: nothing.
+    // How much of terminal_exit_screen a signal that ends the program
+    // writes to the terminal first; 0: nothing.
     volatile sig_atomic_t exit_screen_length;
-    char exit_screen[96 * 1024];
 };
 
 extern TerminalState terminal;
+
+// What a signal that ends the program writes to the terminal first.
+// Kept apart from the state above, which starts with values other than
+// zero, so that it takes no room in the program file.
+constexpr size_t terminal_exit_screen_size = 96 * 1024;
+extern char terminal_exit_screen[terminal_exit_screen_size];
 
 // Writes all of text, through short writes and interruptions. False
 // when the terminal no longer takes output.
