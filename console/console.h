@@ -84,15 +84,12 @@ void console_write_text(const char* text);
 // piece. Waiting for a key and the end of the program send it too.
 void console_flush();
 
-// Whether drawing reaches a terminal: there is one, and the program is
-// in its foreground. Without one, drawing changes only the console's
-// own copy of the screen. This alone changes nothing on the terminal.
-bool console_has_terminal();
-
 // Whether a window can be drawn: standard output is a terminal, TERM
 // names one that can place its cursor (set, and not "dumb"), and drawing
-// reaches it (console_has_terminal). A pipe, a file or a dumb terminal
-// gets plain text instead.
+// reaches a terminal (there is one, and the program is in its
+// foreground). A pipe, a file or a dumb terminal gets plain text
+// instead; without a terminal, drawing changes only the console's own
+// copy of the screen. This alone changes nothing on the terminal.
 bool console_can_draw_window();
 
 // Drawing between these two calls is not shown: it is what a signal

@@ -594,19 +594,14 @@ void console_flush()
     flush_output();
 }
 
-bool console_has_terminal()
-{
-    start();
-    return console.paint_fd >= 0;
-}
-
 bool console_can_draw_window()
 {
     // Standard output and TERM first: where either rules a window out,
     // the terminal need not be set up to tell.
     if (!console_stdout_is_terminal() || !console_term_places_cursor())
         return false;
-    return console_has_terminal();
+    start();
+    return console.paint_fd >= 0;
 }
 
 void console_begin_exit_screen()
