@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The dependencies come from dpkg-shlibdeps where it can run (it needs
-# the file utility too); otherwise the libraries every C++ program here
-# links are named by hand.
+# the file utility too); otherwise they are named by hand: the C library
+# for all four programs, and the C++ runtime, which pimport links.
 find_program(PITHIES_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(PITHIES_FILE_UTILITY file)
 mark_as_advanced(PITHIES_DPKG_SHLIBDEPS PITHIES_FILE_UTILITY)
