@@ -26,8 +26,11 @@ constexpr size_t console_text_limit = 65535;
 constexpr size_t console_cell_text_max = 64;
 
 // The buffer that one visible operation (a frame, an erase) goes to
-// the terminal in.
-constexpr size_t console_output_size = 64 * 1024;
+// the terminal in. The largest window a 255 x 255 screen holds (253 x
+// 251 cells, colour changes on every row, 1023 bytes of text that each
+// take a U+FFFD and a cursor move) needs under 100 KiB; only what a
+// paint uses of it is ever touched.
+constexpr size_t console_output_size = 128 * 1024;
 
 // The attribute in force when a program starts: light grey on black.
 constexpr unsigned char console_start_attribute = 0x07;

@@ -51,7 +51,7 @@ ShownOutcome show_entry(ViewerRun* run, bool walking)
         if (!run->saved_cursor.saved)
             run->saved_cursor = SavedCursor{true, where_x(), where_y()};
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
-                                 run->day_name, run->entry_buffer, run->options.colorset_index);
+                                 run->day_name, run->entry_buffer, run->options.colorset_index, false);
     }
     show_entry_text(run->day_name, run->entry_buffer);
     return walking ? show_walk_prompt() : shown_next;
