@@ -171,14 +171,14 @@ void terminal_catch_signals()
     EndingSignals ending;
     ending_signals_list(&ending);
     for (int i = 0; i < ending.count; i++) {
-        const EndingSignal& signal = ending.signals[i];
-        if (signal.kind == ending_signal_crash && !console_catches_crash_signals)
+        const EndingSignal& each = ending.signals[i];
+        if (each.kind == ending_signal_crash && !console_catches_crash_signals)
             continue;
         // A request to end and a broken pipe end the program with 128 +
         // their number. Any other still ends it by the signal itself,
         // once the terminal is right, so that its parent sees which.
-        bool exits = signal.kind == ending_signal_request || signal.kind == ending_signal_broken_pipe;
-        catch_signal(signal.number, exits ? on_ending_signal : on_fatal_signal, 0);
+        bool exits = each.kind == ending_signal_request || each.kind == ending_signal_broken_pipe;
+        catch_signal(each.number, exits ? on_ending_signal : on_fatal_signal, 0);
     }
     catch_signal(SIGTSTP, on_stop_signal, SA_RESTART);
     catch_signal(SIGCONT, on_continue_signal, SA_RESTART);

@@ -35,7 +35,7 @@ enum OutputOpened {
 // file); a device or a FIFO as it is. The file keeps its mode, and its
 // owner where the system allows; a new one gets the mode the umask
 // leaves of 0666. A folder is refused (EISDIR), and so is a file that
-// cannot be written.
+// cannot be written. The output keeps path for its messages.
 OutputOpened output_open(OutputFile* output, const char* path);
 
 // Where path puts its file: the real path of the file it names, or for
