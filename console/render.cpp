@@ -94,20 +94,24 @@ int render_glyph(unsigned char byte, bool utf8, char* out)
         out[0] = ascii_stand_in(byte);
         return 1;
     }
-    unsigned code = cp437_glyph[byte];
-    if (code < 0x80) {
-        out[0] = static_cast<char>(code);
-        return 1;
+    return utf8_encode(static_cast<int32_t>(cp437_glyph[byte]), out);
+}
+
+int render_unit(const Utf8Unit& unit, bool utf8, char* out)
+{
+    if (unit.shown == utf8_shown_nothing)
+        return 0;
+    if (unit.shown < 0x80)
+        return render_glyph(static_cast<unsigned char>(unit.shown), utf8, out);
+    if (!utf8) {
+        for (int i = 0; i < unit.columns; i++)
+            out[i] = '?';
+        return unit.columns;
     }
-    if (code < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (code >> 6));
-        out[1] = static_cast<char>(0x80 | (code & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (code >> 12));
-    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
+    int used = 0;
+    if (unit.own_cell)
+        out[used++] = ' ';
+    return used + utf8_encode(unit.shown, out + used);
 }
 
 size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t capacity, bool* finished)

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "console/model.h"
+#include "platform/utf8.h"
 
 // What the terminal is known to show, between renders.
 struct RenderState {
@@ -34,3 +35,11 @@ size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t cap
 // ASCII a stand-in (box lines as + - |, anything else outside 0x20 to
 // 0x7E as ?). Returns the count, 1 to 3.
 int render_glyph(unsigned char byte, bool utf8, char* out);
+
+// The bytes that show one unit of a UTF-8 data file's text (see
+// platform/utf8.h): an ASCII byte as render_glyph shows it; a character
+// as itself, or U+FFFD where the measure says so, with a blank before a
+// zero-width character that has a cell of its own; under ASCII one ?
+// for each column a character takes. U+FEFF gives nothing. Returns the
+// count, 0 to 5.
+int render_unit(const Utf8Unit& unit, bool utf8, char* out);

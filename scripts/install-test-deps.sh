@@ -31,5 +31,5 @@ fi
 # the package as Debian does; fortunes-min holds the collections the
 # import is tried on (without recommends, so the fortune program itself
 # stays out).
-install_packages g++ cmake make pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file lintian \
+install_packages g++ cmake make libunistring-dev pkg-config libgtest-dev libvterm-dev faketime tzdata groff-base man-db dpkg-dev file lintian \
     fortunes-min $clang_runtime

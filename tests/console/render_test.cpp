@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -80,6 +81,39 @@ TEST_F(RenderTest, should_show_plain_ascii_stand_ins_when_the_locale_is_not_utf8
     Emulator screen(80, 25);
     screen.feed(render());
     EXPECT_EQ(screen.row_text(1), "+-+|-|+????A");
+}
+
+// Each unit of UTF-8 text as the terminal is sent it, in a UTF-8 locale
+// and outside one.
+TEST(RenderUnit, should_send_a_character_as_itself_or_one_question_mark_a_column)
+{
+    struct Case {
+        const char* text;
+        const char* utf8;
+        const char* ascii;
+    };
+    const Case cases[] = {
+        {"A", "A", "A"},
+        {"\x01", "\xE2\x98\xBA", "?"},                       // a control byte's glyph
+        {"\xC3\xA9", "\xC3\xA9", "?"},
+        {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "??"},               // wide: a ? for each column
+        {"\xF0\x9F\x8D\x80", "\xF0\x9F\x8D\x80", "??"},
+        {"\xCC\x81", " \xCC\x81", "?"},                       // a mark on a blank of its own
+        {"\xC2\x85", "\xEF\xBF\xBD", "?"},                    // a C1 control
+        {"\xED\xA0", "\xEF\xBF\xBD", "?"},                    // an ill-formed part
+        {"\xEF\xBB\xBF", "", ""},                              // U+FEFF
+    };
+    for (const Case& c : cases) {
+        for (bool utf8 : {true, false}) {
+            Utf8Columns line;
+            utf8_columns_start(&line);
+            Utf8Unit unit = utf8_next_unit(&line, c.text, std::strlen(c.text));
+            char out[8];
+            int length = render_unit(unit, utf8, out);
+            EXPECT_EQ(std::string(out, static_cast<size_t>(length)), utf8 ? c.utf8 : c.ascii)
+                << testing::PrintToString(std::string(c.text)) << (utf8 ? " in UTF-8" : " in ASCII");
+        }
+    }
 }
 
 TEST_F(RenderTest, should_paint_every_colour_pair_and_blink)

@@ -1,0 +1,191 @@
+#include "platform/utf8.h"
+
+#include <cstring>
+
+#include <uniwidth.h>
+
+bool utf8_has_mark(const char* bytes, size_t length)
+{
+    return length >= utf8_mark_length && std::memcmp(bytes, utf8_mark, utf8_mark_length) == 0;
+}
+
+Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length)
+{
+    unsigned lead = bytes[0];
+    if (lead < 0x80)
+        return Utf8Sequence{1, static_cast<int32_t>(lead), false};
+    // The continuation bytes a lead takes, and the range its first one
+    // must lie in: that is what rules out overlong forms, surrogates and
+    // code points above U+10FFFF.
+    int continuations;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    int32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuations = 1;
+        code = static_cast<int32_t>(lead & 0x1F);
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuations = 2;
+        code = static_cast<int32_t>(lead & 0x0F);
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuations = 3;
+        code = static_cast<int32_t>(lead & 0x07);
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return Utf8Sequence{1, utf8_ill_formed, false};
+    }
+    for (int i = 1; i <= continuations; i++) {
+        if (static_cast<size_t>(i) >= length)
+            return Utf8Sequence{i, utf8_ill_formed, true};
+        unsigned byte = bytes[i];
+        if (byte < low || byte > high)
+            return Utf8Sequence{i, utf8_ill_formed, false};
+        code = (code << 6) | static_cast<int32_t>(byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return Utf8Sequence{continuations + 1, code, false};
+}
+
+int utf8_encode(int32_t code, char* out)
+{
+    auto value = static_cast<uint32_t>(code);
+    if (value < 0x80) {
+        out[0] = static_cast<char>(value);
+        return 1;
+    }
+    if (value < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (value >> 6));
+        out[1] = static_cast<char>(0x80 | (value & 0x3F));
+        return 2;
+    }
+    if (value < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (value >> 12));
+        out[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (value & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (value >> 18));
+    out[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (value & 0x3F));
+    return 4;
+}
+
+namespace {
+
+bool is_teletype_move(unsigned byte)
+{
+    return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
+}
+
+// How a unit of length bytes with the given code shows after what
+// line->before says, and what it leaves before the next one.
+Utf8Unit unit_after(Utf8Columns* line, int length, int32_t code)
+{
+    if (code >= 0 && code < 0x80) {
+        line->before = is_teletype_move(static_cast<unsigned>(code)) ? utf8_before_nothing : utf8_before_single;
+        return Utf8Unit{length, 1, code, false};
+    }
+    if (code == 0xFEFF)
+        return Utf8Unit{length, 0, utf8_shown_nothing, false};
+    int width = code == utf8_ill_formed || code < 0xA0 ? -1 : uc_width(static_cast<ucs4_t>(code), "UTF-8");
+    if (width < 0) {
+        line->before = utf8_before_single;
+        return Utf8Unit{length, 1, utf8_replacement, false};
+    }
+    if (width == 0) {
+        if (line->before == utf8_before_nothing) {
+            line->before = utf8_before_single;
+            return Utf8Unit{length, 1, code, true};
+        }
+        bool widens = code == 0xFE0F && line->before == utf8_before_single;
+        line->before = utf8_before_other;
+        return Utf8Unit{length, widens ? 1 : 0, code, false};
+    }
+    line->before = width == 1 ? utf8_before_single : utf8_before_other;
+    return Utf8Unit{length, width, code, false};
+}
+
+} // namespace
+
+void utf8_columns_start(Utf8Columns* line)
+{
+    line->before = utf8_before_nothing;
+    line->held = 0;
+}
+
+Utf8Unit utf8_next_unit(Utf8Columns* line, const char* bytes, size_t length)
+{
+    Utf8Sequence sequence = utf8_decode(reinterpret_cast<const unsigned char*>(bytes), length);
+    return unit_after(line, sequence.length, sequence.cut ? utf8_ill_formed : sequence.code);
+}
+
+uint64_t utf8_columns_add(Utf8Columns* line, const char* bytes, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + length;
+    uint64_t columns = 0;
+    if (line->held > 0 && p < end) {
+        // The held bytes are a prefix that could still be well formed, so
+        // the unit they start takes them all and some of the new bytes.
+        unsigned char joined[4];
+        size_t held = line->held;
+        size_t taken = static_cast<size_t>(end - p) < 4 - held ? static_cast<size_t>(end - p) : 4 - held;
+        std::memcpy(joined, line->hold, held);
+        std::memcpy(joined + held, p, taken);
+        Utf8Sequence sequence = utf8_decode(joined, held + taken);
+        if (sequence.cut) {
+            std::memcpy(line->hold + held, p, taken);
+            line->held = static_cast<uint8_t>(held + taken);
+            return 0;
+        }
+        columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
+        p += static_cast<size_t>(sequence.length) - held;
+        line->held = 0;
+    }
+    while (p < end) {
+        const unsigned char* ascii = p;
+        while (p < end && *p < 0x80)
+            p++;
+        if (p > ascii) {
+            columns += static_cast<uint64_t>(p - ascii);
+            line->before = is_teletype_move(p[-1]) ? utf8_before_nothing : utf8_before_single;
+            if (p == end)
+                break;
+        }
+        Utf8Sequence sequence = utf8_decode(p, static_cast<size_t>(end - p));
+        if (sequence.cut) {
+            std::memcpy(line->hold, p, static_cast<size_t>(sequence.length));
+            line->held = static_cast<uint8_t>(sequence.length);
+            break;
+        }
+        columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
+        p += sequence.length;
+    }
+    return columns;
+}
+
+uint64_t utf8_columns_end(Utf8Columns* line)
+{
+    if (line->held == 0)
+        return 0;
+    line->held = 0;
+    line->before = utf8_before_single;
+    return 1;
+}
+
+uint64_t utf8_line_columns(const char* bytes, size_t length)
+{
+    Utf8Columns line;
+    utf8_columns_start(&line);
+    uint64_t columns = utf8_columns_add(&line, bytes, length);
+    return columns + utf8_columns_end(&line);
+}
