@@ -104,10 +104,10 @@ std::string joined(const std::vector<std::string>& rows)
     return all;
 }
 
-// Golden screens: entries of a UTF-8 data file in the window on an
-// 80 x 25 screen on a Monday, as a terminal emulator shows them. Each
-// frame is where the columns put it, each wide character takes two
-// cells, and the right border stays in its column on every row.
+// Golden screens: entries in the window on an 80 x 25 screen on a
+// Monday, as a terminal emulator shows them. A UTF-8 entry's frame is
+// where its columns put it, each wide character takes two cells, and
+// the right border stays in its column on every row.
 TEST(WindowGolden, should_show_utf8_entries_whole_in_a_frame_measured_in_columns)
 {
     struct Case {
@@ -115,6 +115,8 @@ TEST(WindowGolden, should_show_utf8_entries_whole_in_a_frame_measured_in_columns
         std::string entry;
         Frame frame;
         std::vector<std::string> rows;
+        bool utf8_file = true;     // false: a code page 437 data file
+        bool utf8_locale = true;   // false: the terminal is shown ASCII
     };
     const Case cases[] = {
         {"Chinese, 10 characters in 20 columns",
@@ -184,10 +186,32 @@ TEST(WindowGolden, should_show_utf8_entries_whole_in_a_frame_measured_in_columns
           "║   y                                         ║",
           "║                                             ║",
           "╚═════════════════════════════════════════════╝"}},
+        // Outside a UTF-8 locale: one ? a column, the frame in ASCII.
+        {"the C locale",
+         "\xE4\xB8\xAD\xE6\x96\x87 \xD0\x96 e\xCC\x81|\xCC\x81" "a\r\n",
+         {25, 9, 54, 14},
+         {"+-- Monday's Thought... -----+",
+          "|                            |",
+          "|   ???? ? e                 |",
+          "|   ?a                       |",
+          "|                            |",
+          "+----------------------------+"},
+         true, false},
+        // A code page 437 entry keeps its bytes: each a cell, as before.
+        {"code page 437",
+         "Caf\x82 cr\x8Ame|\xE4\xB8\xAD\r\n",
+         {25, 9, 54, 14},
+         {"╔══ Monday's Thought... ═════╗",
+          "║                            ║",
+          "║   Café crème               ║",
+          "║   Σ╕¡                      ║",
+          "║                            ║",
+          "╚════════════════════════════╝"},
+         false, true},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<ConsoleModel> screen = draw(c.entry, true, 80, 25);
-        std::unique_ptr<Emulator> e = shown(screen.get());
+        std::unique_ptr<ConsoleModel> screen = draw(c.entry, c.utf8_file, 80, 25);
+        std::unique_ptr<Emulator> e = shown(screen.get(), c.utf8_locale);
         Frame f = find_frame(*screen);
         EXPECT_EQ(f.left, c.frame.left) << c.what;
         EXPECT_EQ(f.top, c.frame.top) << c.what;
@@ -196,7 +220,13 @@ TEST(WindowGolden, should_show_utf8_entries_whole_in_a_frame_measured_in_columns
         EXPECT_EQ(joined(window_rows(*e, c.frame)), joined(c.rows)) << c.what << framed(e->screen_text());
         for (int y = c.frame.top; y <= c.frame.bottom; y++) {
             unsigned right = y == c.frame.top ? 0x2557 : y == c.frame.bottom ? 0x255D : 0x2551;
+            if (!c.utf8_locale)
+                right = y == c.frame.top || y == c.frame.bottom ? '+' : '|';
             EXPECT_EQ(e->glyph(c.frame.right, y), right) << c.what << ": the right border on row " << y;
+        }
+        for (int y = 1; y <= 25 && !c.utf8_file; y++) {
+            for (int x = 1; x <= 80; x++)
+                ASSERT_EQ(screen->cells[y - 1][x - 1].kind, cell_byte) << c.what << ": " << x << "," << y;
         }
     }
 }
@@ -215,43 +245,6 @@ TEST(WindowGolden, should_put_a_wide_character_in_two_cells)
     EXPECT_EQ(e->cell_text(30, 12), "");
     EXPECT_EQ(e->cell_text(31, 12), "\xE6\x96\x87");
     EXPECT_EQ(e->cell_text(33, 12), "!");
-}
-
-// Outside a UTF-8 locale a character shows as one ? a column, and the
-// frame as plain ASCII, in the same cells.
-TEST(WindowGolden, should_show_one_question_mark_a_column_outside_a_utf8_locale)
-{
-    std::string entry = "\xE4\xB8\xAD\xE6\x96\x87 \xD0\x96 e\xCC\x81|\xCC\x81" "a\r\n";
-    std::unique_ptr<ConsoleModel> screen = draw(entry, true, 80, 25);
-    std::unique_ptr<Emulator> e = shown(screen.get(), false);
-    const Frame f = {25, 9, 54, 14};
-    EXPECT_EQ(joined(window_rows(*e, f)), joined({"+-- Monday's Thought... -----+",
-                                                  "|                            |",
-                                                  "|   ???? ? e                 |",
-                                                  "|   ?a                       |",
-                                                  "|                            |",
-                                                  "+----------------------------+"}))
-        << framed(e->screen_text());
-}
-
-// A code page 437 entry keeps its bytes: each a cell, as before.
-TEST(WindowGolden, should_draw_a_code_page_437_entry_a_byte_a_cell)
-{
-    std::string entry = "Caf\x82 cr\x8Ame|\xE4\xB8\xAD\r\n";
-    std::unique_ptr<ConsoleModel> screen = draw(entry, false, 80, 25);
-    std::unique_ptr<Emulator> e = shown(screen.get());
-    const Frame f = {25, 9, 54, 14};
-    EXPECT_EQ(joined(window_rows(*e, f)), joined({"╔══ Monday's Thought... ═════╗",
-                                                  "║                            ║",
-                                                  "║   Café crème               ║",
-                                                  "║   Σ╕¡                      ║",
-                                                  "║                            ║",
-                                                  "╚════════════════════════════╝"}))
-        << framed(e->screen_text());
-    for (int y = 1; y <= 25; y++) {
-        for (int x = 1; x <= 80; x++)
-            ASSERT_EQ(screen->cells[y - 1][x - 1].kind, cell_byte) << x << "," << y;
-    }
 }
 
 // The most a window can send: the largest frame a 255 x 255 screen
