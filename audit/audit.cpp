@@ -60,6 +60,8 @@ int audit_main(int argc, char** argv)
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
         audit_show_help();
+    if (arguments.version)
+        audit_show_version();
     char* path = arguments.data_path;
     open_data_file(data_file, path);
 

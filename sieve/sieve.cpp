@@ -408,6 +408,8 @@ int sieve_main(int argc, char** argv)
     SieveArguments arguments = sieve_scan_arguments(argc, argv);
     if (arguments.help)
         sieve_show_help();
+    if (arguments.version)
+        sieve_show_version();
     char* path = arguments.data_path;
 
     // The data file first, and the outputs only once it has opened: a

@@ -166,8 +166,11 @@ int viewer_main(int argc, char** argv)
 
     process_own_path(argc > 0 ? argv[0] : nullptr, run.own_path, sizeof run.own_path);
     run.options = ViewerOptions{false, false, 0, nullptr};
-    if (!viewer_scan_arguments(argc, argv, &run.options))
+    ViewerAsked asked = viewer_scan_arguments(argc, argv, &run.options);
+    if (asked == viewer_asked_help)
         viewer_show_help();
+    if (asked == viewer_asked_version)
+        viewer_show_version();
     // A data file named on the command line is used as given; only
     // without one are the default places searched.
     if (run.options.data_path == nullptr) {

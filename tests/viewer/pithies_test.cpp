@@ -15,7 +15,7 @@ namespace {
 
 const char* const help_screen =
     "   \n"
-    "   PITHIES.EXE 2.2  Shows a saying from a file, chosen at random\n"
+    "   PITHIES.EXE " PROJECT_VERSION "  Shows a saying from a file, chosen at random\n"
     "\n"
     "   Options:\n"
     "            /Text   Display saying in text mode, no window\n"
@@ -76,11 +76,24 @@ TEST_F(ViewerTest, should_show_the_help_screen_for_a_question_or_a_bad_option)
 {
     const std::vector<std::string> cases[] = {
         {"?"}, {"?abc"}, {"/?"}, {"-x"}, {"/"}, {"-"}, {"/C"}, {"/C0"}, {"/C8"}, {"/Cx"}, {"/T", "/Q", "/A"},
+        {"--help"}, {"/T", "--help"}, {"--verbose"}, {"--x"}, {"--help", "--version"},
     };
     for (const auto& arguments : cases) {
         RunResult r = run(arguments);
         EXPECT_EQ(r.exit_code, 0) << arguments[0];
         EXPECT_EQ(r.out, help_screen) << arguments[0];
+    }
+}
+
+TEST_F(ViewerTest, should_give_its_version_before_the_date_or_the_data_file)
+{
+    const std::vector<std::string> cases[] = {
+        {"--version"}, {"/T", "--version"}, {"--version", "?"}, {dir.at("missing.dat"), "--version"},
+    };
+    for (const auto& arguments : cases) {
+        RunResult r = run(arguments, "", "1979-06-01 12:00:00");
+        EXPECT_EQ(r.exit_code, 0) << arguments[0];
+        EXPECT_EQ(r.out, "pithies (pithies) " PROJECT_VERSION "\n") << arguments[0];
     }
 }
 
@@ -268,7 +281,7 @@ TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
 TEST_F(ViewerTest, should_fail_when_standard_output_cannot_be_written)
 {
     std::string data = dir.write("one.dat", "Hello|World");
-    const std::vector<std::string> cases[] = {{"/T", data}, {"/A", "/T", data}, {"?"}};
+    const std::vector<std::string> cases[] = {{"/T", data}, {"/A", "/T", data}, {"?"}, {"--version"}};
     for (const auto& arguments : cases) {
         std::vector<std::string> argv = arguments;
         argv.insert(argv.begin(), PITHIES_BINARY);
