@@ -172,9 +172,11 @@ int viewer_main(int argc, char** argv)
     if (asked == viewer_asked_version)
         viewer_show_version();
     // A data file named on the command line is used as given; only
-    // without one are the default places searched.
+    // without one are the default places searched. Where none holds one,
+    // the message names the place a user would put it in.
+    bool found = true;
     if (run.options.data_path == nullptr) {
-        viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
+        found = viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
         run.options.data_path = run.default_path;
     }
 
@@ -185,7 +187,7 @@ int viewer_main(int argc, char** argv)
     }
     run.day_name = day_names[today.wday];
 
-    if (!binary_file_open(&run.data_file, run.options.data_path)) {
+    if (!found || !binary_file_open(&run.data_file, run.options.data_path)) {
         std::printf("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }

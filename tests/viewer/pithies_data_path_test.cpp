@@ -104,12 +104,65 @@ TEST(ViewerDataPath, should_find_the_first_place_that_holds_a_data_file)
         RunResult r = run_program({c.via_link ? root.at("links/pithies") : own, "/T"}, options);
         EXPECT_EQ(r.err, "") << c.what;
         if (c.shown == nowhere) {
+            // The message names the user's own place, where a collection
+            // of their own would go.
             EXPECT_EQ(r.exit_code, 1) << c.what;
-            EXPECT_EQ(r.out, "Can't find " + own + ".dat.\n") << c.what;
+            EXPECT_EQ(r.out, "Can't find " + root.at(place_paths[data_home]) + ".\n") << c.what;
         } else {
             EXPECT_EQ(r.exit_code, 0) << c.what;
             EXPECT_EQ(r.out, "\nMonday's Thought...\n\n" + entry_of(c.shown) + "\n") << c.what;
         }
+    }
+}
+
+// Where no place holds a data file, the message names the user's own
+// place, expanded, when HOME or XDG_DATA_HOME gives one, and otherwise
+// the path beside the program; and it is never opened in another case.
+TEST(ViewerDataPath, should_name_the_users_own_place_when_no_place_holds_a_data_file)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;   // @ stands for the root
+        std::string named;              // from the root
+        const char* in_other_case = nullptr;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", {"HOME=@/home", "XDG_DATA_HOME=@/data"}, "data/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME unset", {"HOME=@/home"}, "home/.local/share/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME empty", {"HOME=@/home", "XDG_DATA_HOME="}, "home/.local/share/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME relative", {"HOME=@/home", "XDG_DATA_HOME=data"},
+         "home/.local/share/pithies/pithies.dat"},
+        {"XDG_DATA_HOME, HOME unset", {"XDG_DATA_HOME=@/data"}, "data/pithies/pithies.dat"},
+        {"neither: both unset", {}, "prefix/bin/pithies.dat"},
+        {"neither: both empty", {"HOME=", "XDG_DATA_HOME="}, "prefix/bin/pithies.dat"},
+        {"neither: both relative", {"HOME=home", "XDG_DATA_HOME=data"}, "prefix/bin/pithies.dat"},
+        {"the user's place holding the file in capitals only", {"HOME=@/home", "XDG_DATA_HOME=@/data"},
+         "data/pithies/pithies.dat", "data/pithies/PITHIES.DAT"},
+    };
+    std::string program = read_file(PITHIES_BINARY);
+    for (const Case& c : cases) {
+        TempDir root;
+        std::string own = root.at("prefix/bin/pithies");
+        make_folders(own);
+        root.write("prefix/bin/pithies", program);
+        chmod(own.c_str(), 0755);
+        if (c.in_other_case != nullptr) {
+            make_folders(root.at(c.in_other_case));
+            root.write(c.in_other_case, "Not the exact name\r\n");
+        }
+        // Only what the case sets: env -i leaves the rest out.
+        std::vector<std::string> argv = {"/usr/bin/env", "-i", "XDG_DATA_DIRS=" + root.at("system")};
+        for (std::string given : c.env) {
+            for (size_t at = given.find('@'); at != std::string::npos; at = given.find('@'))
+                given.replace(at, 1, root.path);
+            argv.push_back(given);
+        }
+        argv.insert(argv.end(), {own, "/T"});
+        RunOptions options;
+        options.directory = root.path;
+        RunResult r = run_program(argv, options);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(r.out, "Can't find " + root.at(c.named) + ".\n") << c.what;
     }
 }
 

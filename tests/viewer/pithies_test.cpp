@@ -403,10 +403,13 @@ TEST_F(ViewerTest, should_find_its_data_file_beside_itself_ignoring_case)
         EXPECT_EQ(r.exit_code, 0) << c.name;
         EXPECT_EQ(r.out, shown("Monday", "Beside me\r\n")) << c.name;
     }
+    // With no place of the user's own to name, the message names this one.
     TempDir alone;
     alone.write("pithies", program);
     chmod(alone.at("pithies").c_str(), 0755);
-    RunResult missing = run_program({alone.at("pithies"), "/T"});
+    RunOptions no_home;
+    no_home.env = {"HOME=", "XDG_DATA_HOME="};
+    RunResult missing = run_program({alone.at("pithies"), "/T"}, no_home);
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.out, "Can't find " + alone.at("pithies") + ".dat.\n");
 }
