@@ -37,6 +37,7 @@ struct ViewerRun {
     const char* day_name;
     BinaryFile data_file;
     char entry_buffer[entry_buffer_size];
+    int64_t entry_end;   // the file position just after the entry buffer's bytes
     char own_path[PATH_MAX];
     char default_path[PATH_MAX + 8];
 };
@@ -53,7 +54,8 @@ ShownOutcome show_entry(ViewerRun* run, bool walking)
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
                                  run->day_name, run->entry_buffer, run->options.colorset_index);
     }
-    show_entry_text(run->day_name, run->entry_buffer);
+    show_entry_text(run->day_name, run->entry_buffer,
+                    entry_cut_before_lf(&run->data_file, run->entry_end, run->entry_buffer));
     return walking ? show_walk_prompt() : shown_next;
 }
 
@@ -73,7 +75,7 @@ bool shows_text(ViewerRun* run, int64_t offset)
 {
     if (offset <= 0)
         return false;
-    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    run->entry_end = read_entry_at(&run->data_file, offset, run->entry_buffer);
     return entry_has_text(run->entry_buffer);
 }
 
@@ -110,10 +112,10 @@ void single_pick(ViewerRun* run)
 {
     BinaryFile* file = &run->data_file;
     int64_t offset = 0;
-    bool found = file->length >= 2 &&
-                 (draw_entry_with_text(run, &offset) || read_next_entry_with_text(file, offset, run->entry_buffer));
+    bool found = file->length >= 2 && (draw_entry_with_text(run, &offset) ||
+                                       read_next_entry_with_text(file, offset, run->entry_buffer, &run->entry_end));
     if (!found)
-        read_entry_at(file, offset, run->entry_buffer);
+        run->entry_end = read_entry_at(file, offset, run->entry_buffer);
     show_entry(run, false);
 }
 
@@ -148,6 +150,7 @@ void walk(ViewerRun* run)
                 break;
         }
         offset = next;
+        run->entry_end = next;
         ShownOutcome outcome = show_entry(run, true);
         // A walk whose text can no longer be written ends there.
         if (std::ferror(stdout))

@@ -86,12 +86,13 @@ TEST_F(InstalledTree, should_show_an_entry_of_the_data_file_under_the_installed_
     ASSERT_EQ(result.exit_code, 0);
     const std::string title = "\nMonday's Thought...\n\n";
     ASSERT_EQ(result.out.compare(0, title.size(), title), 0) << result.out;
-    // The entry keeps its CR LF, then the display's own line end; its
+    // The entry ends in a bare LF, then the display's own line end; its
     // display lines stand on lines of their own.
     std::string entry = result.out.substr(title.size());
     ASSERT_GE(entry.size(), 3u);
-    ASSERT_EQ(entry.substr(entry.size() - 3), "\r\n\n") << result.out;
-    entry.resize(entry.size() - 3);
+    ASSERT_EQ(entry.substr(entry.size() - 2), "\n\n") << result.out;
+    ASSERT_EQ(entry.find('\r'), std::string::npos) << result.out;
+    entry.resize(entry.size() - 2);
     for (char& c : entry) {
         if (c == '\n')
             c = '|';
@@ -145,7 +146,7 @@ TEST_F(InstalledTree, should_prefer_a_collection_of_the_users_own_to_the_install
     env.push_back("XDG_DATA_HOME=" + work.at("data"));
     RunResult shown = run("pithies", {"/T"}, env);
     EXPECT_EQ(shown.exit_code, 0);
-    EXPECT_EQ(shown.out, "\nMonday's Thought...\n\nMine alone.\r\n\n");
+    EXPECT_EQ(shown.out, "\nMonday's Thought...\n\nMine alone.\n\n");
 }
 
 TEST(InstallUnderLocal, should_keep_a_collection_of_the_users_own_in_the_samples_place)

@@ -110,7 +110,7 @@ TEST(ViewerDataPath, should_find_the_first_place_that_holds_a_data_file)
             EXPECT_EQ(r.out, "Can't find " + root.at(place_paths[data_home]) + ".\n") << c.what;
         } else {
             EXPECT_EQ(r.exit_code, 0) << c.what;
-            EXPECT_EQ(r.out, "\nMonday's Thought...\n\n" + entry_of(c.shown) + "\n") << c.what;
+            EXPECT_EQ(r.out, "\nMonday's Thought...\n\nFound in place " + std::to_string(c.shown) + "\n\n") << c.what;
         }
     }
 }
