@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/data_tree.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -33,12 +34,6 @@ const char* const found_paths[] = {
     "", "", "", "data/pithies/pithies.dat", "home/.local/share/pithies/pithies.dat",
     "prefix/bin/../share/pithies/pithies.dat", "system/pithies/pithies.dat", "",
 };
-
-void make_folders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-}
 
 std::string upper(std::string text)
 {
@@ -81,7 +76,7 @@ TEST(ToolsDataPath, should_read_the_current_folders_file_or_else_the_first_share
     struct Case {
         const char* what;
         std::vector<Place> files;
-        std::vector<std::string> env;   // in place of the usual; @ stands for the root
+        std::vector<std::string> env;   // in place of the usual
         Place read;
         std::vector<std::string> arguments = {};
         bool folder_here = false;       // a folder of the data file's name in the current folder
@@ -100,35 +95,18 @@ TEST(ToolsDataPath, should_read_the_current_folders_file_or_else_the_first_share
         {"not for a path given", {data_home}, {}, nowhere, {"pithies.dat"}},
     };
     for (const Tool& tool : tools) {
-        std::string program = read_file(tool.binary);
         std::string name = std::string(tool.binary).substr(std::string(tool.binary).rfind('/') + 1);
         for (const Case& c : cases) {
             std::string what = name + ", " + c.what;
             TempDir root;
-            std::string own = root.at("prefix/bin/" + name);
-            make_folders(own);
-            root.write("prefix/bin/" + name, program);
-            chmod(own.c_str(), 0755);
+            std::string own = copy_program(root, "prefix/bin/" + name, tool.binary);
             make_folders(root.at("work/x"));
             if (c.folder_here)
                 mkdir(root.at(place_paths[here]).c_str(), 0755);
-            for (Place place : c.files) {
-                make_folders(root.at(place_paths[place]));
-                root.write(place_paths[place], entry_of(place));
-            }
-            std::vector<std::string> env = {
-                "HOME=" + root.at("home"),
-                "XDG_DATA_HOME=" + root.at("data"),
-                "XDG_DATA_DIRS=" + root.at("elsewhere") + ":" + root.at("system"),
-            };
-            for (const std::string& given : c.env) {
-                for (std::string& usual : env) {
-                    if (usual.compare(0, usual.find('='), given, 0, given.find('=')) == 0)
-                        usual = given;
-                }
-            }
+            for (Place place : c.files)
+                write_in_tree(root, place_paths[place], entry_of(place));
             RunOptions options;
-            options.env = env;
+            options.env = tree_environment(root, c.env);
             options.directory = root.at("work");
             std::vector<std::string> argv = c.arguments;
             argv.insert(argv.begin(), own);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/data_tree.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +28,6 @@ const char* const place_paths[] = {
     "home/.local/share/pithies/pithies.dat",
     "links/pithies.dat",
 };
-
-void make_folders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-}
 
 std::string entry_of(Place place)
 {
@@ -68,35 +63,17 @@ TEST(ViewerDataPath, should_find_the_first_place_that_holds_a_data_file)
         {"none", {}, {}, false, nowhere},
         {"none through a link", {}, {}, true, nowhere},
     };
-    std::string program = read_file(PITHIES_BINARY);
     for (const Case& c : cases) {
         TempDir root;
-        std::string own = root.at("prefix/bin/pithies");
-        make_folders(own);
-        root.write("prefix/bin/pithies", program);
-        chmod(own.c_str(), 0755);
+        std::string own = copy_program(root, "prefix/bin/pithies", PITHIES_BINARY);
         make_folders(root.at("links/pithies"));
         ASSERT_EQ(symlink(own.c_str(), root.at("links/pithies").c_str()), 0);
         if (c.folder_beside)
             mkdir(root.at(place_paths[beside]).c_str(), 0755);
-        for (Place place : c.files) {
-            make_folders(root.at(place_paths[place]));
-            root.write(place_paths[place], entry_of(place));
-        }
+        for (Place place : c.files)
+            write_in_tree(root, place_paths[place], entry_of(place));
 
-        std::vector<std::string> env = {
-            "HOME=" + root.at("home"),
-            "XDG_DATA_HOME=" + root.at("data"),
-            "XDG_DATA_DIRS=" + root.at("elsewhere") + ":" + root.at("system"),
-        };
-        for (std::string given : c.env) {
-            for (size_t at = given.find('@'); at != std::string::npos; at = given.find('@'))
-                given.replace(at, 1, root.path);
-            for (std::string& usual : env) {
-                if (usual.compare(0, usual.find('='), given, 0, given.find('=')) == 0)
-                    usual = given;
-            }
-        }
+        std::vector<std::string> env = tree_environment(root, c.env);
         RunOptions options;
         options.env = faketime_env("2024-01-15 10:00:00");
         options.env.insert(options.env.end(), env.begin(), env.end());
@@ -139,17 +116,11 @@ TEST(ViewerDataPath, should_name_the_users_own_place_when_no_place_holds_a_data_
         {"the user's place holding the file in capitals only", {"HOME=@/home", "XDG_DATA_HOME=@/data"},
          "data/pithies/pithies.dat", "data/pithies/PITHIES.DAT"},
     };
-    std::string program = read_file(PITHIES_BINARY);
     for (const Case& c : cases) {
         TempDir root;
-        std::string own = root.at("prefix/bin/pithies");
-        make_folders(own);
-        root.write("prefix/bin/pithies", program);
-        chmod(own.c_str(), 0755);
-        if (c.in_other_case != nullptr) {
-            make_folders(root.at(c.in_other_case));
-            root.write(c.in_other_case, "Not the exact name\r\n");
-        }
+        std::string own = copy_program(root, "prefix/bin/pithies", PITHIES_BINARY);
+        if (c.in_other_case != nullptr)
+            write_in_tree(root, c.in_other_case, "Not the exact name\r\n");
         // Only what the case sets: env -i leaves the rest out.
         std::vector<std::string> argv = {"/usr/bin/env", "-i", "XDG_DATA_DIRS=" + root.at("system")};
         for (std::string given : c.env) {
