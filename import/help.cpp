@@ -42,17 +42,17 @@ const char* const usage_text =
 
 } // namespace
 
-void help_show_usage()
+void import_show_help()
 {
     std::fputs(usage_text, stdout);
 }
 
-void help_show_version()
+void import_show_version()
 {
     version_write_line("pimport");
 }
 
-void help_show_hint()
+void import_show_hint()
 {
     std::fputs("Try 'pimport --help' for more information.\n", stderr);
 }
