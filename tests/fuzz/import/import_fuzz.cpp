@@ -46,6 +46,7 @@ void write_to(OutputFile* output, const MemoryFile& file)
     if (lseek(file.fd, 0, SEEK_SET) != 0)
         std::abort();
     output->shown = "standard output";
+    output->kind = output_to_stream;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     int fd = dup(file.fd);   // the writer closes its own
@@ -131,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.arguments.width = width;
     run.arguments.height = height;
     run.totals = ImportTotals{};
+    run.every_input_one_a_line = one_per_line;
+    run.rejects_form = rejects_undecided;
     write_to(&run.output, data_file);
     write_to(&run.rejects, rejects);
     run.rejects_open = true;
@@ -141,10 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ImportTotals& totals = run.totals;
     if (notes.binary)
         FUZZ_CHECK(totals.read == 0);
-    FUZZ_CHECK(totals.read == totals.written + totals.rejected);
+    FUZZ_CHECK(totals.read == totals.written + totals.rejected + totals.oversized);
     FUZZ_CHECK(notes.windows_1252 <= totals.read);
     FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
-    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected == 0));
+    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected + totals.oversized == 0));
 
     // The reader on its own, for the size of what it holds.
     if (lseek(input.fd, 0, SEEK_SET) != 0)
