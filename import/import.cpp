@@ -118,9 +118,10 @@ void refuse_appending_after_a_broken_line(const ImportRun& run)
 // both are refused before anything is read. The data file may be one
 // of the inputs when it is replaced (the new file is complete before it
 // takes the old one's place): that input is read as a data file.
-void check_outputs(ImportRun* run, const OutputTarget& rejects_target)
+void check_outputs(ImportRun* run)
 {
     const ImportArguments& arguments = run->arguments;
+    const OutputTarget& rejects_target = run->rejects_target;
     bool rejects = arguments.rejects_path != nullptr;
     const OutputTarget& data = run->output_target;
     if (rejects && output_same_file(data, rejects_target)) {
@@ -198,6 +199,12 @@ void import_file(ImportRun* run, const char* name, int fd)
             format = collection_data_file;
     }
     CollectionNotes notes = import_read_collection(run, name, fd, format);
+    if (notes.binary && format == collection_data_file) {
+        // Skipped, it would be replaced by what the others hold.
+        import_say("%s: binary file, not read as a data file", name);
+        run->totals.unreadable++;
+        return;
+    }
     if (notes.binary) {
         run->totals.binary++;
         import_say("%s: binary file, skipped%s", name, notes.utf16_mark ? " (UTF-16? try --from=UTF-16)" : "");
@@ -274,22 +281,32 @@ void say_nothing_written(const ImportRun& run)
     import_say("no entry written: %s%s", why.c_str() + 2, fix);
 }
 
-// Says which files a failed run left as they were: those it would have
-// replaced.
+// Says which files a failed run left as they were, or did not make:
+// those it would have replaced.
 void say_left_as_they_were(const ImportRun& run)
 {
-    std::string names;
+    struct Left {
+        const OutputFile* file;
+        bool existed;
+    };
+    Left left[2];
     int count = 0;
-    for (const OutputFile* file : {&run.output, &run.rejects}) {
-        if ((file == &run.output || run.rejects_open) && file->kind == output_replaced) {
-            names += count > 0 ? " and " : "";
-            names += file->shown;
-            count++;
-        }
-    }
-    if (count > 0)
-        import_say("%s left as %s: %d %s could not be read", names.c_str(), count == 1 ? "it was" : "they were",
-                   run.totals.unreadable, plural(run.totals.unreadable, "input", "inputs"));
+    if (run.output.kind == output_replaced)
+        left[count++] = Left{&run.output, run.output_target.exists};
+    if (run.rejects_open && run.rejects.kind == output_replaced)
+        left[count++] = Left{&run.rejects, run.rejects_target.exists};
+    if (count == 0)
+        return;
+    std::string text = left[0].file->shown;
+    if (count == 2 && left[0].existed == left[1].existed)
+        text += std::string(" and ") + left[1].file->shown + (left[0].existed ? " left as they were" : " not made");
+    else if (count == 2)
+        text += std::string(left[0].existed ? " left as it was" : " not made") + " and " + left[1].file->shown +
+                (left[1].existed ? " left as it was" : " not made");
+    else
+        text += left[0].existed ? " left as it was" : " not made";
+    import_say("%s: %d %s could not be read", text.c_str(), run.totals.unreadable,
+               plural(run.totals.unreadable, "input", "inputs"));
 }
 
 // A run that failed keeps the files it would have replaced as they
@@ -361,16 +378,15 @@ int import_main(int argc, char** argv)
             recode_close(&run.recoder);
         return import_exit_failed;
     }
-    OutputTarget rejects_target;
     resolve_output(arguments.output_path, &run.output_target);
     if (arguments.rejects_path != nullptr)
-        resolve_output(arguments.rejects_path, &rejects_target);
-    check_outputs(&run, rejects_target);
+        resolve_output(arguments.rejects_path, &run.rejects_target);
+    check_outputs(&run);
 
     output_discard_on_signals();
     open_output(&run, &run.output, arguments.output_path, run.output_target);
     if (arguments.rejects_path != nullptr) {
-        open_output(&run, &run.rejects, arguments.rejects_path, rejects_target);
+        open_output(&run, &run.rejects, arguments.rejects_path, run.rejects_target);
         run.rejects_open = true;
     }
 

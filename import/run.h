@@ -46,6 +46,7 @@ struct ImportRun {
     OutputFile output;            // the data file
     OutputTarget output_target;   // where it goes
     OutputFile rejects;           // with --rejects
+    OutputTarget rejects_target;
     bool rejects_open;
     RejectsForm rejects_form;
     bool reject_started;          // a reject is part-way written

@@ -240,7 +240,11 @@ TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_leave_the_output_as
     RunResult both = run({"-o", "new.dat", "--rejects=rejects", "good", "missing"});
     EXPECT_EQ(both.exit_code, 1);
     EXPECT_EQ(both.err, "pimport: missing: No such file or directory\n" + summary(1, 1, 0, 0) +
-                            "pimport: new.dat and rejects left as they were: 1 input could not be read\n");
+                            "pimport: new.dat and rejects not made: 1 input could not be read\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"}));
+    RunResult one_new = run({"-q", "-o", "out.dat", "--rejects=rejects", "good", "missing"});
+    EXPECT_EQ(one_new.err, "pimport: missing: No such file or directory\n"
+                           "pimport: out.dat left as it was and rejects not made: 1 input could not be read\n");
     EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"}));
 
     RunResult streamed = run({"-q", "good", "missing"});
@@ -510,6 +514,8 @@ TEST_F(PimportTest, should_merge_new_entries_into_the_data_file_it_writes)
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(file("quotes.dat"), c.kept + "new one\r\nnew two\r\n");
         EXPECT_EQ(names(), (std::set<std::string>{"quotes.dat", "more.txt"})) << "no temporary file left";
+        EXPECT_EQ(r.err, summary(static_cast<int>(std::count(c.kept.begin(), c.kept.end(), '\n')) + 2,
+                                 static_cast<int>(std::count(c.kept.begin(), c.kept.end(), '\n')) + 2, 0, 0));
     }
 
     // Under another name (a link, standard input), and again: a data
@@ -522,6 +528,13 @@ TEST_F(PimportTest, should_merge_new_entries_into_the_data_file_it_writes)
     RunResult again = run({"-q", "-o", "quotes.dat", "quotes.dat"});
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(file("quotes.dat"), "new one\r\nnew two\r\n" + old_entries);
+    // One that is binary is not skipped: it would be lost.
+    dir.write("index.dat", std::string("\0\0\0\x02", 4));
+    RunResult binary = run({"-q", "-o", "index.dat", "index.dat", "more.txt"});
+    EXPECT_EQ(binary.exit_code, 1);
+    EXPECT_EQ(binary.err, "pimport: index.dat: binary file, not read as a data file\n"
+                          "pimport: index.dat left as it was: 1 input could not be read\n");
+    EXPECT_EQ(file("index.dat"), std::string("\0\0\0\x02", 4));
     RunOptions from_stdin;
     from_stdin.stdin_path = dir.at("quotes.dat");
     RunResult piped = run_with({"-q", "-o", "quotes.dat", "-"}, from_stdin);
