@@ -60,20 +60,19 @@ mode_t mode_for_new_files()
     return 0666 & ~mask;
 }
 
-// Six letters or digits for a temporary name, different from one call
-// to the next.
-void temporary_letters_into(char* out)
+// Six letters or digits for a temporary name: from the clock, the
+// process and the attempt, so that each attempt draws another.
+void temporary_letters_into(char* out, int attempt)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static unsigned long long state;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL +
-            static_cast<unsigned long long>(now.tv_nsec) + (static_cast<unsigned long long>(getpid()) << 32);
-    unsigned long long bits = state;
+    unsigned long long bits = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(getpid()) << 32) ^
+                              (static_cast<unsigned long long>(attempt) << 48);
     for (int i = 0; i < temporary_letters; i++) {
-        out[i] = letters[(bits >> 20) % (sizeof letters - 1)];
-        bits = bits * 6364136223846793005ULL + 1;
+        bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+        out[i] = letters[(bits >> 33) % (sizeof letters - 1)];
     }
     out[temporary_letters] = '\0';
 }
@@ -117,7 +116,7 @@ bool link_unnamed(OutputFile* output)
     char name[sizeof output->temp_path];
     for (int i = 0; i < temporary_names_tried; i++) {
         int length = std::snprintf(name, sizeof name, "%s%s", folder.c_str(), temporary_prefix);
-        temporary_letters_into(name + length);
+        temporary_letters_into(name + length, i);
         if (linkat(AT_FDCWD, proc_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) {
             std::memcpy(output->temp_path, name, std::strlen(name) + 1);
             return true;
@@ -232,11 +231,17 @@ bool output_put_in_place(OutputFile* output)
     sigfillset(&every);
     sigprocmask(SIG_BLOCK, &every, &before);
     bool done = output->temp_path[0] != '\0' || link_unnamed(output);
+    int saved = errno;
     int fd = output->temp_fd;
     output->temp_fd = -1;
-    done = close(fd) == 0 && done;
-    done = done && rename(output->temp_path, output->final_path.c_str()) == 0;
-    int saved = errno;
+    if (close(fd) != 0 && done) {
+        done = false;
+        saved = errno;
+    }
+    if (done && rename(output->temp_path, output->final_path.c_str()) != 0) {
+        done = false;
+        saved = errno;
+    }
     if (done)
         output->temp_path[0] = '\0';
     sigprocmask(SIG_SETMASK, &before, nullptr);

@@ -9,44 +9,38 @@
 
 namespace {
 
-bool asks_for_unnamed(int flags)
-{
-    return (flags & O_TMPFILE) == O_TMPFILE;
-}
+using OpenFunction = int (*)(const char*, int, ...);
 
-mode_t mode_argument(int flags, va_list list)
+// The open of the C library by the name real_name, unless flags ask for
+// a file with no name; the mode, where flags take one, is in list.
+int open_refusing_unnamed(const char* real_name, const char* path, int flags, va_list list)
 {
-    return (flags & O_CREAT) != 0 || asks_for_unnamed(flags) ? static_cast<mode_t>(va_arg(list, int)) : 0;
+    bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    mode_t mode = (flags & O_CREAT) != 0 || unnamed ? static_cast<mode_t>(va_arg(list, int)) : 0;
+    if (unnamed) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    OpenFunction real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, real_name));
+    return real(path, flags, mode);
 }
 
 } // namespace
 
 extern "C" int open(const char* path, int flags, ...)
 {
-    using OpenFunction = int (*)(const char*, int, ...);
-    static OpenFunction real_open = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
     va_list list;
     va_start(list, flags);
-    mode_t mode = mode_argument(flags, list);
+    int fd = open_refusing_unnamed("open", path, flags, list);
     va_end(list);
-    if (asks_for_unnamed(flags)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return real_open(path, flags, mode);
+    return fd;
 }
 
 extern "C" int open64(const char* path, int flags, ...)
 {
-    using OpenFunction = int (*)(const char*, int, ...);
-    static OpenFunction real_open64 = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open64"));
     va_list list;
     va_start(list, flags);
-    mode_t mode = mode_argument(flags, list);
+    int fd = open_refusing_unnamed("open64", path, flags, list);
     va_end(list);
-    if (asks_for_unnamed(flags)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return real_open64(path, flags, mode);
+    return fd;
 }
