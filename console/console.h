@@ -15,8 +15,8 @@
 // would have (see console_begin_exit_screen), or ends the line of a
 // prompt waiting for its key; the program then ends with 128 plus the
 // signal's number (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) or by the
-// signal itself (those whose default action ends a program, but the
-// real-time ones), so that its parent sees what ended it. The terminal
+// signal itself (every other one whose default action ends a program,
+// the real-time ones included), so that its parent sees what ended it. The terminal
 // is put back only from the foreground, or where the console changed it
 // since it last gave it back: otherwise it now belongs to another job.
 // Stopped (SIGTSTP), the console gives the terminal back; continued in
