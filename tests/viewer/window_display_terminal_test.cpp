@@ -411,6 +411,30 @@ TEST_F(WindowTest, should_take_a_late_cursor_report_for_no_key)
     expect_window_until_a_key(s, w, 1, 1);
 }
 
+TEST_F(WindowTest, should_not_leave_a_late_cursor_report_to_the_next_program)
+{
+    // A key typed ahead closes the window as soon as it is drawn, before
+    // the terminal's answer, 300 ms late, has come: the viewer takes it
+    // on its way out, so that the shell's next read does not get it as
+    // typed, and leaves what is typed afterwards to that read.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    PtyOptions o = options();
+    o.reply_delay_ms = 300;
+    PtySession s(o);
+    std::string script = std::string(PITHIES_BINARY) + " /A " + data + "; read -r line; printf '[%s]\\n' \"$line\"";
+    ASSERT_TRUE(s.start({"/bin/sh", "-c", script}, backdrop(80, 25), "x"));
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    // Typed once the viewer has ended, as the terminal's own mode again
+    // reads it.
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.replies_sent == 1 && erased_mismatches(*s.emulator, w).empty() && same_mode(s.mode(), s.first_mode);
+    })) << erased_mismatches(*s.emulator, w);
+    s.type("ls\r");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_NE(s.output.find("[ls]"), std::string::npos) << testing::PrintToString(s.output.substr(s.output.rfind('[')));
+    EXPECT_EQ(s.emulator->screen_text().find("1;"), std::string::npos) << framed(s.emulator->screen_text());
+}
+
 TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
 {
     // Something on the way answers first with a report that names no
