@@ -229,6 +229,16 @@ std::vector<std::string> byte_search_count_env(const std::string& count_path)
     };
 }
 
+std::vector<std::string> read_count_env(const std::string& name, const std::string& count_path)
+{
+    return {
+        std::string("LD_PRELOAD=") + READ_COUNT_LIBRARY,
+        "READ_COUNT_NAME=" + name,
+        "READ_COUNT_FILE=" + count_path,
+        asan_options_for_preload(),
+    };
+}
+
 bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry)
 {
     std::string name = entry.substr(0, entry.find('=') + 1);

@@ -58,6 +58,11 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
 // as it exits.
 std::vector<std::string> byte_search_count_env(const std::string& count_path);
 
+// Environment entries under which the program counts its read calls on
+// the file whose path ends in name, and the bytes they deliver, and
+// writes "calls bytes" to the file count_path as it exits.
+std::vector<std::string> read_count_env(const std::string& name, const std::string& count_path);
+
 // Whether entries (NAME=value) hold one for the variable that entry sets.
 bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
 
