@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -219,7 +220,7 @@ int viewer_main(int argc, char** argv)
     run.day_name = day_names[today.wday];
 
     if (!binary_file_open(&run.data_file, run.options.data_path)) {
-        std::printf("Can't find %s.\n", run.options.data_path);
+        console_write_naming("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
     // Where no window can be drawn (no terminal, standard output a pipe

@@ -397,4 +397,30 @@ TEST(KeyTest, should_end_the_walk_on_garbage_keys)
     }
 }
 
+// To a pipe a file name in a message goes byte for byte, control bytes
+// and all: only a terminal gets it shown as text.
+TEST(FileNameTest, should_give_a_pipe_a_name_in_a_message_as_it_stands)
+{
+    const std::string name = "caf\xc3\xa9\x1b]0;pwned\x07\xc2\x85\xff.dat";
+    const std::string upper = "CAF\xc3\xa9\x1b]0;PWNED\x07\xc2\x85\xff.DAT";
+    struct Case {
+        std::vector<std::string> argv;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {{PITHIES_BINARY, "missing-" + name}, "Can't find missing-" + name + ".\n"},
+        {{PAUDIT_BINARY, "missing-" + name}, "Unable to locate MISSING-" + upper + "\a\n"},
+        {{PAUDIT_BINARY, name}, "Current screen is:  80 columns wide, 25 lines high\nReading " + upper + " ...\n"},
+        {{PSIEVE_BINARY, name}, "Sorting " + upper + " to PITHIES.OK and PITHIES.BAD  "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write(name, "Hello|World\r\n");
+        RunOptions options;
+        options.directory = dir.path;
+        RunResult r = run_program(c.argv, options);
+        EXPECT_EQ(r.out.substr(0, c.starts.size()), c.starts) << c.argv[0];
+    }
+}
+
 } // namespace
