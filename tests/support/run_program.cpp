@@ -85,6 +85,8 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
                 _exit(124);
             close(file);
         }
+        if (options.stdout_closed)
+            close(1);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
         signal(SIGPIPE, SIG_DFL);

@@ -16,6 +16,7 @@ struct RunOptions {
     int timeout_ms = 20000;
     bool unprivileged = false;           // as the user nobody when the tests run as root
     std::string stdout_path;             // standard output to this file instead of captured
+    bool stdout_closed = false;          // standard output closed, as with >&-
 };
 
 struct RunResult {
