@@ -117,3 +117,11 @@ void wait_for_key();
 // key gives 0, then its PC scan code on the next call. A lone ESC is 27.
 // At the end of standard input: key_end_of_input.
 int read_key();
+
+// The next key as read_key gives it, for a prompt that the program has
+// just written to standard output, on the line where the cursor waits.
+// A stop gives the terminal back, and the shell writes its own lines
+// meanwhile: continued in the foreground, with standard output a
+// terminal, the console writes the prompt again at the start of the
+// cursor's line, as it paints a window that is up once more.
+int read_key_after_prompt(const char* prompt);

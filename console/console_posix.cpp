@@ -64,6 +64,7 @@ struct Console {
     int input_count;
     bool input_ended;
     int pending_scan;         // the second code of an extended key, or -1
+    const char* prompt;       // in front of the key waited for, or nullptr
 };
 
 Console console = {};
@@ -422,8 +423,20 @@ void repaint()
     flush_output();
 }
 
-// After SIGCONT: back in the foreground, the screen is painted again.
-// The key mode comes back at the wait for a key.
+// The prompt of the key waited for, once more on the cursor's line,
+// over whatever the shell left there.
+void write_prompt_again()
+{
+    if (console.prompt == nullptr || !console_stdout_is_terminal() || !terminal_in_foreground(STDOUT_FILENO))
+        return;
+    terminal_write_all(STDOUT_FILENO, "\r", 1);
+    terminal_write_all(STDOUT_FILENO, console.prompt, std::strlen(console.prompt));
+    terminal_write_all(STDOUT_FILENO, "\x1b[K", 3);
+}
+
+// After SIGCONT: back in the foreground, the screen is painted again,
+// and a prompt written again. The key mode comes back at the wait for a
+// key.
 void take_up_after_continue()
 {
     if (!terminal.continued)
@@ -431,6 +444,7 @@ void take_up_after_continue()
     terminal.continued = 0;
     if (terminal_in_foreground(console.paint_fd))
         repaint();
+    write_prompt_again();
 }
 
 // The way out: what is drawn goes to the terminal, then the terminal's
@@ -725,5 +739,13 @@ int read_key()
     else
         key = decode_next_key();
     terminal.awaiting_key = 0;
+    return key;
+}
+
+int read_key_after_prompt(const char* prompt)
+{
+    console.prompt = prompt;
+    int key = read_key();
+    console.prompt = nullptr;
     return key;
 }

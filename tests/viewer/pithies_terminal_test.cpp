@@ -187,6 +187,34 @@ TEST_F(TerminalTest, should_give_the_terminal_back_while_stopped_and_take_it_aga
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
 }
 
+TEST_F(TerminalTest, should_write_the_prompt_again_when_brought_back_after_a_stop)
+{
+    // The shell writes its lines while the walk is stopped; after fg the
+    // walk's prompt stands on the line it waits on, as a window is
+    // painted again.
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
+    ASSERT_TRUE(s.wait_for_text(prompt));
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+    s.type("\x1a");   // Ctrl-Z
+    ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+    s.take_terminal();
+    ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+    s.emulator->feed("\r\n[1]+  Stopped    pithies /A /T walk.dat\r\n$ fg\r\npithies /A /T walk.dat\r\n");
+    int row = s.emulator->cursor_y();
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return s.emulator->row_text(row) == prompt; })) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->cursor_y(), row);
+    EXPECT_EQ(s.emulator->cursor_x(), static_cast<int>(std::strlen(prompt)) + 1);
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+    s.type("x");
+    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 3; })) << "the walk goes on: " << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->row_text(row + 4), "Second") << framed(s.emulator->screen_text());
+    s.type("q");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
+}
+
 TEST_F(TerminalTest, should_leave_the_terminal_alone_when_it_needs_no_window_and_no_key)
 {
     // On a terminal that does not answer cursor reports, a query would
