@@ -233,11 +233,19 @@ void claim_outputs(SieveRun* run, const char* path)
     for (int i = 0; i < 2; i++) {
         if (!S_ISREG(opened[i]->st_mode))
             continue;
-        // A file that another run took away as it was refused, while
-        // this one opened it, counts as in use too.
-        struct stat st;
-        if (!take_lock(writers[i], claims[i]) || fstat(writers[i]->fd, &st) != 0 || st.st_nlink == 0)
+        if (!take_lock(writers[i], claims[i]))
             refuse(run, "Can't sort: %s is in use by another run\a\n", claims[i]->shown);
+        // Locked, the file must still be the one its name finds. Another
+        // file under the name was put there while this run opened it;
+        // none at all means another run took the file away as it was
+        // refused, and counts as in use too.
+        struct stat held;
+        struct stat named;
+        bool found = look_up_output(claims[i]->name, &named);
+        if (fstat(writers[i]->fd, &held) != 0 || !found)
+            refuse(run, "Can't sort: %s is in use by another run\a\n", claims[i]->shown);
+        if (!same_file(held, named))
+            refuse(run, "Can't sort: %s was replaced while it was being opened\a\n", claims[i]->shown);
     }
     if (!text_writer_empty(&run->ok_file) || !text_writer_empty(&run->bad_file))
         refuse(run, "File open error\a\n");

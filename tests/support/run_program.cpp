@@ -241,6 +241,17 @@ std::vector<std::string> read_count_env(const std::string& name, const std::stri
     };
 }
 
+std::vector<std::string> swap_on_lock_env(const std::string& name, const std::string& from, const std::string& to)
+{
+    return {
+        std::string("LD_PRELOAD=") + SWAP_ON_LOCK_LIBRARY,
+        "SWAP_ON_LOCK_NAME=" + name,
+        "SWAP_ON_LOCK_FROM=" + from,
+        "SWAP_ON_LOCK_TO=" + to,
+        asan_options_for_preload(),
+    };
+}
+
 bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry)
 {
     std::string name = entry.substr(0, entry.find('=') + 1);

@@ -64,6 +64,10 @@ std::vector<std::string> byte_search_count_env(const std::string& count_path);
 // writes "calls bytes" to the file count_path as it exits.
 std::vector<std::string> read_count_env(const std::string& name, const std::string& count_path);
 
+// Environment entries under which, just before the program first locks
+// the file whose path ends in name, from is renamed over to.
+std::vector<std::string> swap_on_lock_env(const std::string& name, const std::string& from, const std::string& to);
+
 // Whether entries (NAME=value) hold one for the variable that entry sets.
 bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);
 
