@@ -79,17 +79,22 @@ struct EntryWithoutText {
     int64_t end;     // the offsets from start up to here lead to it
 };
 
-// The entry without text that starts at start, read up to next.
-EntryWithoutText entry_without_text(BinaryFile* file, int64_t start, int64_t next)
+// The entry without text that the step back from offset found at start,
+// read up to next. The step back saw no LF from start up to the offset,
+// or up to the last byte where the offset lies beyond the file's bytes,
+// so the search for the entry's end goes on from there.
+EntryWithoutText entry_without_text(BinaryFile* file, int64_t offset, int64_t start, int64_t next)
 {
+    int64_t bytes_end = file->end_seen < file->length ? file->end_seen : file->length;
+    int64_t seen_to = offset < bytes_end ? offset : bytes_end - 1;
     bool ended = next > start && binary_file_byte_at(file, next - 1) == '\n';
-    int64_t lf = ended ? next - 1 : binary_file_find_first(file, '\n', next);
+    int64_t lf = ended ? next - 1 : binary_file_find_first(file, '\n', next > seen_to ? next : seen_to);
     // A step back never looks at the byte at 0, so an entry that is a
     // lone LF there is led to by the offsets of the line after it too.
-    int64_t last = start == 0 && lf == 0 ? binary_file_find_first(file, '\n', 1) : lf;
-    if (last < 0)
-        last = file->end_seen < file->length ? file->end_seen : file->length;
-    return EntryWithoutText{start, lf, last};
+    int64_t last = lf;
+    if (start == 0 && lf == 0)
+        last = binary_file_find_first(file, '\n', seen_to > 1 ? seen_to : 1);
+    return EntryWithoutText{start, lf, last >= 0 ? last : bytes_end};
 }
 
 // Whether the offset leads to an entry with text, which is then in the
@@ -104,7 +109,7 @@ bool shows_text(ViewerRun* run, int64_t offset, EntryWithoutText* blank)
     if (entry_has_text(run->entry_buffer))
         return true;
     if (start != blank->start)
-        *blank = entry_without_text(file, start, next);
+        *blank = entry_without_text(file, offset, start, next);
     return false;
 }
 

@@ -266,10 +266,10 @@ TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
 }
 
 // On a file without text, each draw would step back over the same giant
-// entry again: the pick reads it a few times at most however many draws
-// it makes, once back from the first draw to the entry's start and once
-// on to its end. Sparse files of NULs; in one a lone LF comes first,
-// whose entry the step back reaches from the line after it too, and the
+// entry again: the pick reads it about once however many draws it makes,
+// back from the first draw to the entry's start and on from the draw to
+// its end. Sparse files of NULs; in one a lone LF comes first, whose
+// entry the step back reaches from the line after it too, and the
 // search for an entry with text after it goes over that line once more.
 TEST_F(ViewerTest, should_read_a_file_without_text_a_few_times_however_many_draws)
 {
@@ -278,7 +278,7 @@ TEST_F(ViewerTest, should_read_a_file_without_text_a_few_times_however_many_draw
         const char* first;
         int passes;
     };
-    for (const Case& c : {Case{"", 2}, Case{"\n", 3}}) {
+    for (const Case& c : {Case{"", 1}, Case{"\n", 2}}) {
         std::string path = dir.write("nul.dat", c.first);
         ASSERT_EQ(truncate(path.c_str(), size), 0);
         RunOptions options;
