@@ -60,7 +60,9 @@ void goto_xy(int x, int y);
 // and top row. Until the console draws or moves the cursor they come
 // from the terminal's own report of its cursor, asked for at the first
 // call (column 1, row 1 when it does not answer in time); call them
-// before drawing. On a terminal larger than the screen's 255 x 255 the
+// before drawing. An answer that comes later is dropped from the keys;
+// one still due when the program ends normally is waited for a little
+// and dropped then, so that it does not reach the next program. On a terminal larger than the screen's 255 x 255 the
 // cursor may stand beyond it, and goto_xy on the whole screen can put it
 // back there.
 int where_x();

@@ -6,7 +6,6 @@
 // again and again.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -17,20 +16,9 @@ namespace {
 unsigned long long calls = 0;
 unsigned long long bytes = 0;
 
-bool is_counted_file(int fd)
-{
-    const char* name = std::getenv("READ_COUNT_NAME");
-    char path[4096];
-    if (name == nullptr || !descriptor_path(fd, path, sizeof path))
-        return false;
-    size_t length = std::strlen(path);
-    size_t suffix = std::strlen(name);
-    return length >= suffix && std::strcmp(path + length - suffix, name) == 0;
-}
-
 ssize_t counted(int fd, ssize_t got)
 {
-    if (is_counted_file(fd)) {
+    if (descriptor_path_ends_in(fd, std::getenv("READ_COUNT_NAME"))) {
         calls++;
         if (got > 0)
             bytes += static_cast<unsigned long long>(got);

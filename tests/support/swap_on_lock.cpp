@@ -5,7 +5,6 @@
 // can then meet the moment a loop of renames meets by chance.
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <dlfcn.h>
 #include <sys/file.h>
 
@@ -15,17 +14,6 @@ namespace {
 
 bool swapped = false;
 
-bool is_named_file(int fd)
-{
-    const char* name = std::getenv("SWAP_ON_LOCK_NAME");
-    char path[4096];
-    if (name == nullptr || !descriptor_path(fd, path, sizeof path))
-        return false;
-    size_t length = std::strlen(path);
-    size_t suffix = std::strlen(name);
-    return length >= suffix && std::strcmp(path + length - suffix, name) == 0;
-}
-
 } // namespace
 
 extern "C" int flock(int fd, int operation)
@@ -34,7 +22,8 @@ extern "C" int flock(int fd, int operation)
     static FlockFunction real_flock = reinterpret_cast<FlockFunction>(dlsym(RTLD_NEXT, "flock"));
     const char* from = std::getenv("SWAP_ON_LOCK_FROM");
     const char* to = std::getenv("SWAP_ON_LOCK_TO");
-    if (!swapped && from != nullptr && to != nullptr && is_named_file(fd)) {
+    bool named = descriptor_path_ends_in(fd, std::getenv("SWAP_ON_LOCK_NAME"));
+    if (!swapped && from != nullptr && to != nullptr && named) {
         swapped = true;
         std::rename(from, to);
     }
