@@ -1,6 +1,7 @@
 #include "viewer/entry.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -100,13 +101,13 @@ int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry)
     return read_line_at(file, entry_start_at(file, offset), entry);
 }
 
-bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry)
+bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, int64_t* end)
 {
     int64_t first = entry_start_at(file, offset);
-    return read_entry_with_text_after(file, first, binary_file_find_first(file, '\n', first), entry);
+    return read_entry_with_text_after(file, first, binary_file_find_first(file, '\n', first), entry, end);
 }
 
-bool read_entry_with_text_after(BinaryFile* file, int64_t first, int64_t first_lf, char* entry)
+bool read_entry_with_text_after(BinaryFile* file, int64_t first, int64_t first_lf, char* entry, int64_t* end)
 {
     int64_t lf = first_lf;
     bool wrapped = false;
@@ -121,9 +122,15 @@ bool read_entry_with_text_after(BinaryFile* file, int64_t first, int64_t first_l
         }
         if (wrapped && start >= first)
             return false;
-        read_line_at(file, start, entry);
+        *end = read_line_at(file, start, entry);
         if (entry_has_text(entry))
             return true;
         lf = binary_file_find_first(file, '\n', start);
     }
+}
+
+bool entry_cut_before_lf(BinaryFile* file, int64_t end, const char* entry)
+{
+    size_t length = strnlen(entry, entry_buffer_size);
+    return length == entry_buffer_size - 1 && entry[length - 1] == '\r' && binary_file_byte_at(file, end) == '\n';
 }

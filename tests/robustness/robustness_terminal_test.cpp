@@ -105,8 +105,8 @@ TEST(FileNameTest, should_show_a_name_in_a_message_as_text_and_send_no_control)
          "Unable to locate MISSING-CAF\xc3\xa9" + arrow + "]0;PWNED" + bullet + replacement + replacement + ".DAT"},
         {{PSIEVE_BINARY, name}, "C.UTF-8",
          "Sorting CAF\xc3\xa9" + arrow + "]0;PWNED" + bullet + replacement + replacement + ".DAT to PITHIES.OK"},
-        // Plain ASCII where the locale is not UTF-8.
-        {{PITHIES_BINARY, "missing-" + name}, "C", "Can't find missing-caf??]0;pwned???.dat."},
+        // Plain letters and ? where the locale is not UTF-8.
+        {{PITHIES_BINARY, "missing-" + name}, "C", "Can't find missing-cafe?]0;pwned???.dat."},
     };
     for (const Case& c : cases) {
         TempDir dir;
