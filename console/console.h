@@ -16,9 +16,10 @@
 // prompt waiting for its key; the program then ends with 128 plus the
 // signal's number (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) or by the
 // signal itself (every other one whose default action ends a program,
-// the real-time ones included), so that its parent sees what ended it. The terminal
-// is put back only from the foreground, or where the console changed it
-// since it last gave it back: otherwise it now belongs to another job.
+// the real-time ones included), so that its parent sees what ended it.
+// The terminal is put back only from the foreground, or where the
+// console changed it since it last gave it back: otherwise it now
+// belongs to another job.
 // Stopped (SIGTSTP), the console gives the terminal back; continued in
 // the foreground, it takes it again at the next wait for a key and
 // paints what it had drawn once more.
@@ -62,9 +63,9 @@ void goto_xy(int x, int y);
 // call (column 1, row 1 when it does not answer in time); call them
 // before drawing. An answer that comes later is dropped from the keys;
 // one still due when the program ends normally is waited for a little
-// and dropped then, so that it does not reach the next program. On a terminal larger than the screen's 255 x 255 the
-// cursor may stand beyond it, and goto_xy on the whole screen can put it
-// back there.
+// and dropped then, so that it does not reach the next program. On a
+// terminal larger than the screen's 255 x 255 the cursor may stand
+// beyond it, and goto_xy on the whole screen can put it back there.
 int where_x();
 int where_y();
 

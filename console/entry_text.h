@@ -26,7 +26,8 @@ int entry_text_glyph(unsigned char byte, bool utf8, char* out);
 // conversion). When standard output is a terminal the name shows as a
 // UTF-8 data file's text does, but that no byte keeps a teletype
 // meaning: valid UTF-8 as itself, every C0 control and DEL as its code
-// page 437 glyph, every C1 control and ill-formed part as U+FFFD (plain
-// ASCII and ? where the locale is not UTF-8), so that a name cannot
-// act on the terminal. Otherwise the name's bytes are written unchanged.
+// page 437 glyph, every C1 control and ill-formed part as U+FFFD (where
+// the locale is not UTF-8, as render_unit shows text there), so that a
+// name cannot act on the terminal. Otherwise the name's bytes are
+// written unchanged.
 void console_write_naming(const char* format, const char* name);

@@ -2,8 +2,10 @@
 
 namespace {
 
-// Whether the default action of the signal ends the program.
-bool default_action_ends(int signal_number)
+// Whether a program that catches the signal would end by its default
+// action otherwise: not SIGKILL and SIGSTOP, which no program catches,
+// nor those whose default is to ignore it, stop or go on.
+bool ends_if_not_caught(int signal_number)
 {
     switch (signal_number) {
     case SIGKILL:
@@ -59,7 +61,7 @@ void ending_signals_list(EndingSignals* list)
     // SIGRTMAX is the C library's to say at run time.
     int last = SIGRTMAX < ending_signals_room ? SIGRTMAX : ending_signals_room;
     for (int number = 1; number <= last; number++) {
-        if (default_action_ends(number) && program_may_catch(number))
+        if (ends_if_not_caught(number) && program_may_catch(number))
             list->signals[list->count++] = EndingSignal{number, kind_of(number)};
     }
 }
