@@ -93,8 +93,8 @@ void console_write_text(const char* text);
 // to the next row where it would cross the window's right column), a
 // zero-width one with nothing before it that draws a cell a blank cell
 // of its own. On a terminal in a UTF-8 locale each shows as itself or
-// as U+FFFD, elsewhere as one ? a column; the cell after it is placed
-// afresh, so that a terminal that measures a character otherwise moves
+// as U+FFFD, elsewhere as its plain letter or one ? a column (as
+// render_unit has it); the cell after it is placed afresh, so that a terminal that measures a character otherwise moves
 // nothing after it. The console keeps where each character lies in
 // text, not a copy: text must stay as it is until its cells are
 // blanked or written over. Overwriting either half of a wide character
