@@ -15,6 +15,20 @@
 // Otherwise the bytes are written unchanged.
 void console_write_entry_text(const char* bytes, size_t length);
 
+// For a program that writes entry text to a descriptor of its own:
+// whether fd is a terminal, where the text goes as
+// console_entry_text_glyphs makes it.
+bool console_is_terminal(int fd);
+
+// What console_write_entry_text sends a terminal for length bytes of
+// entry text, in out, which has room for 3 * length bytes. Returns the
+// count.
+size_t console_entry_text_glyphs(const char* bytes, size_t length, char* out);
+
+// Whether text that is not entry text (a file name in a message) reaches
+// the terminal as UTF-8: the locale's character set is UTF-8.
+bool console_text_is_utf8();
+
 // What a terminal is sent for one byte of entry text: the byte itself
 // for LF, CR, TAB, BS and BEL, otherwise the byte's glyph as the window
 // shows it (render_glyph). Returns the count, 1 to 3.

@@ -9,8 +9,8 @@ namespace {
 
 void write_entry(ImportRun* run, const std::string& text)
 {
-    text_writer_write_stored(&run->output.writer, text.data(), static_cast<int>(text.size()));
-    text_writer_write_stored(&run->output.writer, "\r\n", 2);
+    output_write(&run->output, text.data(), text.size());
+    output_write(&run->output, "\r\n", 2);
     import_check_written(run, &run->output);
 }
 
@@ -21,15 +21,15 @@ void write_reject(ImportRun* run, const std::string& raw, bool ends)
 {
     if (!run->rejects_open)
         return;
-    TextWriter* writer = &run->rejects.writer;
-    text_writer_write_stored(writer, raw.data(), static_cast<int>(raw.size()));
+    OutputFile* rejects = &run->rejects;
+    output_write(rejects, raw.data(), raw.size());
     if (!raw.empty())
         run->last_reject_byte = raw.back();
     if (ends) {
         if (run->last_reject_byte != '\n' && run->last_reject_byte != '\0')
-            text_writer_write_stored(writer, "\n", 1);
+            output_write(rejects, "\n", 1);
         char delimiter_line[2] = {run->arguments.delimiter, '\n'};
-        text_writer_write_stored(writer, delimiter_line, 2);
+        output_write(rejects, delimiter_line, 2);
         run->last_reject_byte = '\0';
     }
     import_check_written(run, &run->rejects);
@@ -37,16 +37,19 @@ void write_reject(ImportRun* run, const std::string& raw, bool ends)
 
 } // namespace
 
-CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd)
+CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd, FortuneReading reading)
 {
     const ImportArguments& arguments = run->arguments;
-    CollectionNotes notes = {false, 0, 0};
+    CollectionNotes notes = {false, reading, false, 0, 0};
     Recoder* recoder = arguments.from != nullptr ? &run->recoder : nullptr;
-    fortune_start(&run->reader, fd, arguments.delimiter, arguments.lines, recoder);
-    if (fortune_looks_binary(&run->reader)) {
+    fortune_start(&run->reader, fd, arguments.delimiter, reading, recoder);
+    if (fortune_look_ahead(&run->reader)) {
         notes.binary = true;
         return notes;
     }
+    notes.reading = run->reader.reading;
+    notes.reading_found = run->reader.reading_found;
+    const bool bars_split_lines = notes.reading == fortune_reading_lines;
     FitBound bound = fit_bound(arguments.width, arguments.height);
     FortuneEntry* entry = &run->entry;
     ConvertedEntry* converted = &run->converted;
@@ -65,7 +68,7 @@ CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd)
             }
             continue;
         }
-        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, arguments.lines, bound, converted);
+        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, bars_split_lines, bound, converted);
         if (outcome == convert_empty)
             continue;
         totals->read++;

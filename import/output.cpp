@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/entry_text.h"
+#include "import/quote.h"
 #include "platform/ending_signals.h"
 
 namespace {
@@ -77,7 +79,8 @@ std::string output_destination(const char* path)
 
 OutputOpened output_open(OutputFile* output, const char* path)
 {
-    output->shown = path == nullptr ? "standard output" : path;
+    output->shown = path == nullptr ? "standard output" : import_quoted_name(path);
+    output->terminal = false;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     output->final_path.clear();
@@ -85,6 +88,7 @@ OutputOpened output_open(OutputFile* output, const char* path)
     text_writer_attach(&output->writer, -1);
     if (path == nullptr) {
         text_writer_attach(&output->writer, STDOUT_FILENO);
+        output->terminal = console_is_terminal(STDOUT_FILENO);
         return output_opened;
     }
     struct stat st;
@@ -98,6 +102,7 @@ OutputOpened output_open(OutputFile* output, const char* path)
         if (fd < 0)
             return output_failed;
         text_writer_attach(&output->writer, fd);
+        output->terminal = console_is_terminal(fd);
         return output_opened;
     }
     // A file that cannot be written is not replaced either.
@@ -140,6 +145,21 @@ OutputOpened output_open(OutputFile* output, const char* path)
     output->temp_fd = fd;
     text_writer_attach(&output->writer, writer_fd);
     return output_opened;
+}
+
+void output_write(OutputFile* output, const char* bytes, size_t length)
+{
+    if (!output->terminal) {
+        text_writer_write_stored(&output->writer, bytes, static_cast<int>(length));
+        return;
+    }
+    char glyphs[3 * 1024];
+    for (size_t done = 0; done < length;) {
+        size_t count = length - done < sizeof glyphs / 3 ? length - done : sizeof glyphs / 3;
+        size_t shown = console_entry_text_glyphs(bytes + done, count, glyphs);
+        text_writer_write_stored(&output->writer, glyphs, static_cast<int>(shown));
+        done += count;
+    }
 }
 
 bool output_commit(OutputFile* output)

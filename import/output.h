@@ -13,7 +13,8 @@
 
 struct OutputFile {
     TextWriter writer;
-    const char* shown;                 // its name in messages: the path, or "standard output"
+    std::string shown;                 // its name as messages show it, or "standard output"
+    bool terminal;                     // it goes to a terminal: what it is sent is shown as glyphs (output_write)
     std::string final_path;            // the file the temporary one replaces
     char temp_path[PATH_MAX + 32];     // the temporary file; empty when there is none
     int temp_fd;                       // the temporary file, kept open to sync it; -1 without
@@ -37,6 +38,12 @@ enum OutputOpened {
 // leaves of 0666. A folder is refused (EISDIR), and so is a file that
 // cannot be written. The output keeps path for its messages.
 OutputOpened output_open(OutputFile* output, const char* path);
+
+// Writes length bytes to the output as they are stored; on a terminal,
+// as the viewer shows entry text there: each byte that is not LF, CR,
+// TAB, BS or BEL as its code page 437 glyph, so that no control
+// sequence in the text reaches the terminal.
+void output_write(OutputFile* output, const char* bytes, size_t length);
 
 // Where path puts its file: the real path of the file it names, or for
 // a name where nothing is yet, the real path of its folder and its last

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,35 @@ TEST(ConsoleWriteEntryText, should_write_the_bytes_unchanged_where_standard_outp
         console_write_entry_text(bytes.data(), bytes.size());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), bytes);
     }
+}
+
+// For a program that writes entry text through a descriptor of its own:
+// the same bytes as the console sends a terminal, byte by byte.
+TEST(ConsoleEntryTextGlyphs, should_give_a_terminal_each_byte_as_the_console_shows_it)
+{
+    std::string every_byte;
+    std::string expected;
+    for (int b = 0; b < 256; b++) {
+        every_byte += static_cast<char>(b);
+        expected += glyph_of(static_cast<unsigned char>(b), console_text_is_utf8());
+    }
+    std::string out(3 * every_byte.size(), '\0');
+    out.resize(console_entry_text_glyphs(every_byte.data(), every_byte.size(), &out[0]));
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(console_entry_text_glyphs("", 0, &out[0]), 0u);
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    EXPECT_FALSE(console_is_terminal(pipe_ends[1]));
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(console_is_terminal(slave));
+    close(master);
+    close(slave);
+    EXPECT_FALSE(console_is_terminal(-1));
 }
 
 } // namespace

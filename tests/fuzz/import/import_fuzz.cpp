@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The reader on its own, for the size of what it holds.
     if (lseek(input.fd, 0, SEEK_SET) != 0)
         std::abort();
-    fortune_start(&reader, input.fd, delimiter, one_per_line, run.arguments.from ? &run.recoder : nullptr);
+    fortune_start(&reader, input.fd, delimiter, reading, run.arguments.from ? &run.recoder : nullptr);
     if (fortune_looks_binary(&reader))
         return 0;
     for (;;) {
