@@ -176,35 +176,28 @@ bool read_more(FortuneReader* reader)
     }
 }
 
-// What the lines among the first limit bytes of the block show; the
-// last one counts only when whole says the input ends there.
-struct LinesSeen {
-    bool delimiter_line;
-    int with_text;   // lines that are not blank
-};
-
-LinesSeen look_at_lines(const FortuneReader* reader, size_t limit, bool whole)
+// Looks at the lines of the look-ahead from the first not yet looked
+// at up to the block's byte limit, for a delimiter line and lines with
+// text; a last line without its LF only when whole says the input ends
+// there. Taken a piece at a time as the input comes, each line once.
+void look_at_lines(FortuneReader* reader, size_t limit, bool whole)
 {
-    LinesSeen seen = {false, 0};
     const char* b = reader->block.data();
-    size_t start = 0;
-    while (start < limit) {
+    size_t start = reader->lines_looked_at;
+    while (start < limit && !reader->delimiter_line_seen) {
         const char* lf = static_cast<const char*>(std::memchr(b + start, '\n', limit - start));
-        size_t end = lf != nullptr ? static_cast<size_t>(lf - b) : limit;
         if (lf == nullptr && !whole)
             break;
+        size_t end = lf != nullptr ? static_cast<size_t>(lf - b) : limit;
         const char* first = std::find_if_not(b + start, b + end, is_blank);
         if (first != b + end) {
-            seen.with_text++;
-            if (first == b + start && *first == reader->delimiter &&
-                std::find_if_not(first + 1, b + end, is_blank) == b + end) {
-                seen.delimiter_line = true;
-                break;
-            }
+            reader->lines_with_text++;
+            reader->delimiter_line_seen = first == b + start && *first == reader->delimiter &&
+                                          std::find_if_not(first + 1, b + end, is_blank) == b + end;
         }
         start = end + 1;
     }
-    return seen;
+    reader->lines_looked_at = std::min(start, limit);
 }
 
 // Adds bytes to the entry in progress; past the cap, the entry goes on
@@ -244,6 +237,9 @@ void fortune_start(FortuneReader* reader, int fd, char delimiter, FortuneReading
     reader->translated = 0;
     reader->text_seen = 0;
     reader->lf_seen = false;
+    reader->lines_looked_at = 0;
+    reader->delimiter_line_seen = false;
+    reader->lines_with_text = 0;
     reader->unit = recoder != nullptr ? static_cast<size_t>(recoder->unit) : 1;
     reader->probed = 0;
     reader->probe_zeros = 0;
@@ -269,9 +265,13 @@ bool fortune_look_ahead(FortuneReader* reader)
             size_t seen = std::min(reader->translated, fortune_look_ahead_size);
             if (seen == fortune_look_ahead_size)
                 break;
-            if (reader->lf_seen && (reader->reading != fortune_reading_found ||
-                                    look_at_lines(reader, seen, false).delimiter_line))
+            if (reader->lf_seen && reader->reading != fortune_reading_found)
                 break;
+            if (reader->lf_seen) {
+                look_at_lines(reader, seen, false);
+                if (reader->delimiter_line_seen)
+                    break;
+            }
         }
         if (!read_more(reader))
             break;
@@ -285,8 +285,9 @@ bool fortune_look_ahead(FortuneReader* reader)
     reader->reading_found = reader->reading == fortune_reading_found;
     if (reader->reading_found) {
         size_t limit = std::min(reader->translated, fortune_look_ahead_size);
-        LinesSeen seen = look_at_lines(reader, limit, reader->ended && limit == reader->translated);
-        reader->reading = !seen.delimiter_line && seen.with_text > 1 ? fortune_reading_lines : fortune_reading_fortune;
+        look_at_lines(reader, limit, reader->ended && limit == reader->translated);
+        reader->reading = !reader->delimiter_line_seen && reader->lines_with_text > 1 ? fortune_reading_lines
+                                                                                       : fortune_reading_fortune;
     }
     return false;
 }

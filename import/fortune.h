@@ -61,7 +61,10 @@ struct FortuneReader {
     size_t at;             // the first byte of block not yet taken
     size_t translated;     // block's bytes before this have every line end as LF
     size_t text_seen;      // bytes of text added to block so far, for the look-ahead
-    bool lf_seen;          // an LF among the first fortune_look_ahead of them
+    bool lf_seen;          // an LF among the first fortune_look_ahead_size of them
+    size_t lines_looked_at;       // the look-ahead's lines before this byte are looked at
+    bool delimiter_line_seen;     // ... and one of them is a delimiter line
+    int lines_with_text;          // ... and so many are not blank
     size_t unit;           // bytes of one unit of the input's character set
     size_t probed;         // bytes of the input looked at for a NUL unit
     size_t probe_zeros;    // zero bytes so far in the unit being looked at

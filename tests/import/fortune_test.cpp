@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,12 +24,43 @@ struct Read {
     bool reading_found = false;
 };
 
+Read read_fd(int fd, char delimiter, FortuneReading reading, Recoder* recoder);
+
 Read read_all(const std::string& bytes, char delimiter = '%', FortuneReading reading = fortune_reading_fortune,
               Recoder* recoder = nullptr)
 {
     TempDir dir;
     int fd = open(dir.write("input", bytes).c_str(), O_RDONLY);
     EXPECT_GE(fd, 0);
+    Read read = read_fd(fd, delimiter, reading, recoder);
+    close(fd);
+    return read;
+}
+
+// The same through a pipe that gives the reader piece bytes a read at
+// most, as a slow writer does.
+Read read_in_pieces(const std::string& bytes, size_t piece, FortuneReading reading)
+{
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            size_t count = std::min(piece, bytes.size() - at);
+            EXPECT_EQ(write(ends[1], bytes.data() + at, count), static_cast<ssize_t>(count));
+            int waiting = 1;
+            while (ioctl(ends[1], FIONREAD, &waiting) == 0 && waiting > 0)
+                sched_yield();
+        }
+        close(ends[1]);
+    });
+    Read read = read_fd(ends[0], '%', reading, nullptr);
+    writer.join();
+    close(ends[0]);
+    return read;
+}
+
+Read read_fd(int fd, char delimiter, FortuneReading reading, Recoder* recoder)
+{
     static FortuneReader reader;
     static FortuneEntry entry;
     fortune_start(&reader, fd, delimiter, reading, recoder);
@@ -55,7 +89,6 @@ Read read_all(const std::string& bytes, char delimiter = '%', FortuneReading rea
             oversized.clear();
         }
     }
-    close(fd);
     return read;
 }
 
@@ -330,6 +363,29 @@ TEST(FortuneReader, should_read_on_in_step_after_a_bad_unit_of_a_wide_character_
                      .binary)
         << "two zero bytes of two units";
     recode_close(&recoder);
+}
+
+// The look-ahead and the line ends come out the same however small the
+// reads the input arrives in.
+TEST(FortuneReader, should_read_the_same_entries_from_reads_of_a_few_bytes)
+{
+    std::string lines;
+    for (int i = 0; i < 400; i++)
+        lines += "quote " + std::to_string(i) + (i % 3 ? "\n" : "\xE2\x80\xA8" "said\n");
+    std::string mac = lines;
+    for (char& c : mac) {
+        if (c == '\n')
+            c = '\r';
+    }
+    const std::string inputs[] = {lines, lines + "%\nafter\n", mac + "%\rafter\r", lines.substr(0, 5000) + "% \r\n" + lines};
+    for (const std::string& input : inputs) {
+        Read whole = read_all(input, '%', fortune_reading_found);
+        for (size_t piece : {1, 7}) {
+            Read pieces = read_in_pieces(input, piece, fortune_reading_found);
+            EXPECT_EQ(pieces.reading, whole.reading) << piece;
+            EXPECT_EQ(pieces.entries, whole.entries) << piece;
+        }
+    }
 }
 
 } // namespace

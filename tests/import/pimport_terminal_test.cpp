@@ -1,6 +1,6 @@
 // The import tool on a pseudo-terminal: Ctrl-C and other signals while
-// it reads the terminal, and its data files through the real viewer and
-// tools on terminals of the size they were made for.
+// it reads the terminal, what it shows there, and its data files through
+// the real viewer and tools on terminals of the size they were made for.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -62,6 +62,59 @@ TEST(PimportTerminal, should_import_what_is_typed_up_to_the_end_of_input)
     ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_EQ(read_file(dir.at("typed.dat")), "typed in\r\nat the terminal\r\n");
+}
+
+// What pimport sends a terminal, as characters: none of them a control
+// but LF, CR, TAB, BS and BEL, C1 controls included.
+std::string controls_in(const std::string& bytes)
+{
+    std::string found;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        bool c1 = c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+        if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 0x7F || c1)
+            found += testing::PrintToString(bytes.substr(i, 8)) + " at " + std::to_string(i) + "\n";
+    }
+    return found;
+}
+
+// The data file and the rejects on a terminal show as the viewer shows
+// entry text there, and a file name in a message is quoted: nothing the
+// input or a name holds reaches the terminal as a control sequence.
+TEST(PimportTerminal, should_show_what_it_writes_to_a_terminal_as_glyphs_and_quote_names)
+{
+    TempDir dir;
+    std::string hostile = "\x1b]0;owned\a\x1b[2J\x1b[?25l\x9b" "2J caf\xC3\xA9\n";
+    for (int i = 0; i < 30; i++)
+        hostile += "line " + std::to_string(i) + "\n";
+    dir.write("hostile", "caf\xC3\xA9 \xC2\xA2 fits\n%\n" + hostile);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;   // on the screen
+    };
+    const Case cases[] = {
+        {{"--rejects=-", "-o", "out.dat", "hostile"}, "\xE2\x86\x90]0;owned\xE2\x86\x90[2J\xE2\x86\x90[?25l"},
+        {{"hostile"}, "caf\xC3\xA9 \xC2\xA2 fits"},
+        {{"a\x1b]0;owned\a.txt"}, "pimport: 'a'$'\\033'']0;owned'$'\\a''.txt': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        PtyOptions options;
+        options.directory = dir.path;
+        options.rows = 50;
+        options.env = {"LC_ALL=C.UTF-8"};
+        PtySession s(options);
+        std::vector<std::string> argv = {PIMPORT_BINARY};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_TRUE(s.start(argv, "before\r\n"));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(controls_in(s.output), "");
+        std::string screen = s.emulator->screen_text();
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << framed(screen);
+        EXPECT_EQ(screen.rfind("before", 0), 0u) << "the screen was not cleared\n" << framed(screen);
+        EXPECT_EQ(s.emulator->titles_set, 0);
+        EXPECT_TRUE(s.emulator->cursor_visible());
+    }
 }
 
 std::string times(int count, char c)

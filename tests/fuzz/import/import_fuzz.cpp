@@ -1,7 +1,8 @@
 // The import over arbitrary input, through the function the tool reads
 // each input with: the collection is read as the tool reads it (in the
-// fortune format or one entry a line, as UTF-8 or in a named character
-// set) on an arbitrary screen, into a data file and rejects in memory.
+// fortune format, one entry a line, or as its start shows, as UTF-8 or
+// in a named character set) on an arbitrary screen, into a data file
+// and rejects in memory.
 // Every entry read is written or rejected; every entry written is a data
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
@@ -24,7 +25,7 @@
 
 namespace {
 
-const char* const character_sets[] = {"UTF-16", "ISO-8859-1", "SHIFT_JIS", "UTF-8"};
+const char* const character_sets[] = {"UTF-16", "ISO-8859-1", "SHIFT_JIS", "UTF-8", "UTF-32", "IBM037"};
 constexpr int character_set_count = sizeof character_sets / sizeof character_sets[0];
 const char delimiters[] = {'%', '%', '%', '#', '|', '-', '*', '~'};
 
@@ -46,6 +47,7 @@ void write_to(OutputFile* output, const MemoryFile& file)
     if (lseek(file.fd, 0, SEEK_SET) != 0)
         std::abort();
     output->shown = "standard output";
+    output->terminal = false;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     int fd = dup(file.fd);   // the writer closes its own
@@ -119,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned options = take_byte(&in);
     int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
-    bool one_per_line = options & 1;
+    FortuneReading reading = options & 0x80 ? fortune_reading_found
+                             : options & 1  ? fortune_reading_lines
+                                            : fortune_reading_fortune;
     ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
     memory_file_put(input, take_rest(&in));
@@ -127,20 +131,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     run.arguments.delimiter = delimiter;
-    run.arguments.lines = one_per_line;
+    run.arguments.reading = reading;
     run.arguments.width = width;
     run.arguments.height = height;
     run.totals = ImportTotals{};
     write_to(&run.output, data_file);
     write_to(&run.rejects, rejects);
     run.rejects_open = true;
-    CollectionNotes notes = import_read_collection(&run, input.path, input.fd);
+    CollectionNotes notes = import_read_collection(&run, input.path, input.fd, reading);
     FUZZ_CHECK(text_writer_close(&run.output.writer));
     FUZZ_CHECK(text_writer_close(&run.rejects.writer));
 
     const ImportTotals& totals = run.totals;
     if (notes.binary)
         FUZZ_CHECK(totals.read == 0);
+    else
+        FUZZ_CHECK(notes.reading == (reading == fortune_reading_found ? notes.reading : reading) &&
+                   notes.reading != fortune_reading_found && notes.reading_found == (reading == fortune_reading_found));
     FUZZ_CHECK(totals.read == totals.written + totals.rejected);
     FUZZ_CHECK(notes.windows_1252 <= totals.read);
     FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
@@ -150,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (lseek(input.fd, 0, SEEK_SET) != 0)
         std::abort();
     fortune_start(&reader, input.fd, delimiter, reading, run.arguments.from ? &run.recoder : nullptr);
-    if (fortune_looks_binary(&reader))
+    if (fortune_look_ahead(&reader))
         return 0;
     for (;;) {
         FortuneStep step = fortune_next(&reader, &piece);
