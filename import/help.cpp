@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#ifndef PITHIES_VERSION
-#error "PITHIES_VERSION must name the package's version"
-#endif
+#include "platform/version.h"
 
 namespace {
 
@@ -54,7 +52,7 @@ void import_show_help()
 
 void import_show_version()
 {
-    std::printf("pimport (pithies) %s\n", PITHIES_VERSION);
+    version_write_line("pimport");
 }
 
 void import_show_hint()

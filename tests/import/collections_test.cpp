@@ -125,14 +125,15 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
     EXPECT_EQ(walked.exit_code, 0);
     EXPECT_EQ(count_of(walked.out, "'s Thought...\n\n"), static_cast<size_t>(written)) << "every entry shown";
     EXPECT_EQ(walked.out.find("too large"), std::string::npos);
-    // Each entry shown as it stands in the data file, a display line a line.
+    // Each entry shown as it stands in the data file, a display line a
+    // line, ended by a bare LF.
     size_t shown = 0;
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find("\r\n", start);
         std::string entry = data.substr(start, end - start);
         std::replace(entry.begin(), entry.end(), '|', '\n');
-        shown += walked.out.find("Thought...\n\n" + entry + "\r\n") != std::string::npos;
+        shown += walked.out.find("Thought...\n\n" + entry + "\n\n\n\nPress") != std::string::npos;
         start = end + 2;
     }
     EXPECT_EQ(shown, static_cast<size_t>(written));
