@@ -18,7 +18,9 @@ const char* const usage_text =
     "FILE is -, standard input.\n"
     "\n"
     "  -o, --output=FILE     write the data file to FILE, replacing it only once\n"
-    "                          every entry is written (default: standard output)\n"
+    "                          every input is read and an entry written (default:\n"
+    "                          standard output); FILE may also be an input, read\n"
+    "                          as a data file, to add to it\n"
     "      --fortune         read every FILE in the fortune format\n"
     "      --lines           read every FILE one entry a line (blank lines\n"
     "                          skipped); a | in a line starts a new display line\n"
@@ -29,7 +31,8 @@ const char* const usage_text =
     "      --screen=WxH      the screen every entry must fit, from 40x12 to\n"
     "                          255x255 (default: 80x25)\n"
     "      --rejects=FILE    write the entries too large for the screen to FILE,\n"
-    "                          in the fortune format, as they were read\n"
+    "                          as they were read, so that they import again: one\n"
+    "                          a line if read so, else in the fortune format\n"
     "  -q, --quiet           print no summary\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -38,10 +41,12 @@ const char* const usage_text =
     "many display lines for the screen is left out and counted.\n"
     "\n"
     "Exit status: 0 if every input was imported, 1 if an input could not be\n"
-    "read or the output could not be written, 2 for a usage error.\n"
+    "read, no entry was written or an output could not be written, 2 for a\n"
+    "usage error.\n"
     "\n"
-    "Example: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
-    "         pithies quotes.dat\n";
+    "Examples: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
+    "          pimport -o quotes.dat quotes.dat more.txt    (add to it)\n"
+    "          pithies quotes.dat\n";
 
 } // namespace
 

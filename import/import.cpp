@@ -17,11 +17,13 @@
 #include "import/charset.h"
 #include "import/collection.h"
 #include "import/exit_codes.h"
+#include "import/fortune.h"
 #include "import/help.h"
 #include "import/output.h"
 #include "import/quote.h"
 #include "import/recode.h"
 #include "import/run.h"
+#include "import/summary.h"
 #include "platform/process.h"
 
 namespace {
@@ -38,15 +40,16 @@ const char* output_path_of(const char* given)
     return given == nullptr || is_standard_stream(given) ? nullptr : given;
 }
 
-// An input as messages name it.
+// An output and an input as messages name them.
+std::string shown_output(const char* given)
+{
+    const char* path = output_path_of(given);
+    return path == nullptr ? "standard output" : import_quoted_name(path);
+}
+
 std::string shown_input(const char* name)
 {
     return is_standard_stream(name) ? "standard input" : import_quoted_name(name);
-}
-
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool is_folder(const struct stat& st)
@@ -97,81 +100,124 @@ std::string path_in_folder(const char* path, const std::string& name)
     std::exit(import_exit_usage);
 }
 
-// What an output of the run is, for the inputs to be held against.
-struct Destination {
-    std::string shown;
-    struct stat st;
-    bool regular;
-};
-
-// Refuses an input that is one of the destinations, a regular file.
-void refuse_input_if_output(const char* shown, const struct stat& st, const Destination* destinations, int count)
+// Works out where an output goes, before anything is opened; one that
+// cannot be written there ends the run.
+void resolve_output(const char* given, OutputTarget* target)
 {
-    for (int d = 0; d < count; d++) {
-        if (destinations[d].regular && same_file(st, destinations[d].st)) {
-            import_say("%s: the input is also an output (%s)", shown, destinations[d].shown.c_str());
-            refuse_usage();
-        }
+    if (!output_resolve(output_path_of(given), target)) {
+        import_say("%s: %s", shown_output(given).c_str(), std::strerror(errno));
+        std::exit(import_exit_failed);
     }
 }
 
-// Writing an output that is also an input would lose that input, and
-// two outputs that are one file would write over each other: both are
-// refused before anything is read. The files of a folder given as an
-// input are inputs too.
-void refuse_overwriting_an_input(const ImportArguments& arguments)
+// Appending to a data file on standard output (pimport more.txt >>
+// quotes.dat) is safe only when the file ends with a line end: a line
+// cut short would take the first new entry in, and anything after a
+// Ctrl-Z is no longer read. The last byte is read through /proc, since
+// standard output is open for writing only.
+void refuse_appending_after_a_broken_line(const ImportRun& run)
 {
-    const char* output_path = output_path_of(arguments.output_path);
-    const char* rejects_path = output_path_of(arguments.rejects_path);
-    if (arguments.rejects_path != nullptr && output_path == nullptr && rejects_path == nullptr) {
-        import_say("the data file and the rejects cannot both go to standard output");
-        refuse_usage();
+    const OutputTarget& target = run.output_target;
+    if (target.kind != output_to_stream || target.stream != STDOUT_FILENO)
+        return;
+    struct stat st;
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 || flags < 0 ||
+        (flags & O_APPEND) == 0)
+        return;
+    int fd = open("/proc/self/fd/1", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char last = '\n';
+    bool read = pread(fd, &last, 1, st.st_size - 1) == 1;
+    close(fd);
+    if (!read || last == '\n')
+        return;
+    char name[4096];
+    ssize_t length = readlink("/proc/self/fd/1", name, sizeof name - 1);
+    if (length <= 0 || name[0] != '/')
+        std::strcpy(name, "FILE");
+    else
+        name[length] = '\0';
+    std::string shown = import_quoted_name(name);
+    import_say("standard output does not end with a line end: to add to a data file, run pimport -o %s %s FILE...",
+               shown.c_str(), shown.c_str());
+    std::exit(import_exit_usage);
+}
+
+// Whether the file of st, an input, is the data file of the run, which
+// is then read as a data file; otherwise an output written in place that
+// is also the input is refused.
+bool check_input(const ImportRun& run, const char* shown, const struct stat& st)
+{
+    const ImportArguments& arguments = run.arguments;
+    const OutputTarget& data = run.output_target;
+    const OutputTarget* targets[2] = {&data, &run.rejects_target};
+    const char* given[2] = {arguments.output_path, arguments.rejects_path};
+    bool the_data_file = data.kind == output_replaced && output_writes(data, st.st_dev, st.st_ino);
+    for (int t = 0; !the_data_file && t < (arguments.rejects_path != nullptr ? 2 : 1); t++) {
+        // Reading and writing one terminal, or /dev/null, loses nothing.
+        if (output_writes(*targets[t], st.st_dev, st.st_ino) && targets[t]->type != S_IFCHR) {
+            import_say("%s: the input is also an output (%s)", shown, shown_output(given[t]).c_str());
+            refuse_usage();
+        }
     }
-    if (output_path != nullptr && rejects_path != nullptr &&
-        output_destination(output_path) == output_destination(rejects_path)) {
-        import_say("%s: the data file and the rejects would be the same file", import_quoted_name(output_path).c_str());
+    return the_data_file;
+}
+
+// Two outputs that are one file would write over each other, and an
+// output written in place that is also an input would lose that input:
+// both are refused before anything is read. The data file may be one
+// of the inputs when it is replaced (the new file is complete before it
+// takes the old one's place): that input is read as a data file. The
+// files of a folder given as an input are inputs too.
+void check_outputs(ImportRun* run)
+{
+    const ImportArguments& arguments = run->arguments;
+    const OutputTarget& rejects_target = run->rejects_target;
+    bool rejects = arguments.rejects_path != nullptr;
+    const OutputTarget& data = run->output_target;
+    if (rejects && output_same_file(data, rejects_target)) {
+        if (data.kind == output_to_stream && rejects_target.kind == output_to_stream && data.stream == STDOUT_FILENO &&
+            rejects_target.stream == STDOUT_FILENO)
+            import_say("the data file and the rejects cannot both go to standard output");
+        else
+            import_say("%s: the data file and the rejects would be the same file",
+                       shown_output(arguments.output_path).c_str());
         refuse_usage();
-    }
-    Destination destinations[2];
-    int count = 0;
-    for (const char* given : {arguments.output_path, arguments.rejects_path}) {
-        if (given == nullptr && count > 0)
-            break;   // no rejects
-        const char* path = output_path_of(given);
-        Destination& d = destinations[count++];
-        d.shown = path == nullptr ? "standard output" : import_quoted_name(path);
-        int found = path == nullptr ? fstat(STDOUT_FILENO, &d.st) : stat(path, &d.st);
-        d.regular = found == 0 && S_ISREG(d.st.st_mode);
     }
     int file_count = arguments.file_count > 0 ? arguments.file_count : 1;
+    bool every_input_the_data_file = true;
     std::vector<std::string> names;
     for (int i = 0; i < file_count; i++) {
         const char* name = arguments.file_count > 0 ? arguments.files[i] : "-";
         struct stat st;
         bool standard_input = is_standard_stream(name);
-        if (standard_input ? fstat(STDIN_FILENO, &st) != 0 : stat(name, &st) != 0)
-            continue;
-        if (standard_input || !is_folder(st)) {
-            refuse_input_if_output(shown_input(name).c_str(), st, destinations, count);
+        bool found = standard_input ? fstat(STDIN_FILENO, &st) == 0 : stat(name, &st) == 0;
+        if (!found || standard_input || !is_folder(st)) {
+            bool the_data_file = found && check_input(*run, shown_input(name).c_str(), st);
+            every_input_the_data_file = every_input_the_data_file && the_data_file;
             continue;
         }
+        every_input_the_data_file = false;
         int folder = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             continue;
         if (folder_names(folder, &names)) {
             for (const std::string& file : names) {
                 if (fstatat(folder, file.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode))
-                    refuse_input_if_output(import_quoted_name(path_in_folder(name, file).c_str()).c_str(), st,
-                                           destinations, count);
+                    check_input(*run, import_quoted_name(path_in_folder(name, file).c_str()).c_str(), st);
             }
         }
         close(folder);
     }
+    run->every_input_one_a_line = arguments.reading == fortune_reading_lines || every_input_the_data_file;
+    refuse_appending_after_a_broken_line(*run);
 }
 
-void open_output(ImportRun* run, OutputFile* file, const char* given)
+void open_output(ImportRun* run, OutputFile* file, const char* given, const OutputTarget& target)
 {
-    switch (output_open(file, output_path_of(given))) {
+    switch (output_open(file, shown_output(given).c_str(), target)) {
     case output_opened:
         return;
     case output_failed:
@@ -182,61 +228,80 @@ void open_output(ImportRun* run, OutputFile* file, const char* given)
     }
 }
 
-// Puts an output in place once every entry is in it.
-void commit(ImportRun* run, OutputFile* file)
+// Writes out an output and makes its temporary file ready to take the
+// place of the file it replaces.
+void finish(ImportRun* run, OutputFile* file)
 {
-    if (output_commit(file))
+    if (output_finish(file))
         return;
     import_check_written(run, file);
     import_fail(run, "%s: %s", file->shown.c_str(), std::strerror(errno));
 }
 
+void put_in_place(ImportRun* run, OutputFile* file)
+{
+    if (!output_put_in_place(file))
+        import_fail(run, "%s: %s", file->shown.c_str(), std::strerror(errno));
+}
+
 // Reads one input, unless it has been read already, and says what the
-// reading found. shown is its name as messages show it.
-void import_file(ImportRun* run, const char* shown, int fd)
+// reading found. name is the input's name as messages show it.
+void import_file(ImportRun* run, const char* name, int fd)
 {
     struct stat st;
+    CollectionFormat format = collection_as_given;
     if (fstat(fd, &st) == 0) {
         for (const ImportFileIdentity& seen : run->files_read) {
             if (seen.device == st.st_dev && seen.inode == st.st_ino)
                 return;
         }
         run->files_read.push_back(ImportFileIdentity{st.st_dev, st.st_ino});
+        if (run->output_target.kind == output_replaced && S_ISREG(st.st_mode) &&
+            output_writes(run->output_target, st.st_dev, st.st_ino))
+            format = collection_data_file;
     }
-    CollectionNotes notes = import_read_collection(run, shown, fd, run->arguments.reading);
+    CollectionNotes notes = import_read_collection(run, name, fd, format);
+    if (notes.binary && format == collection_data_file) {
+        // Skipped, it would be replaced by what the others hold.
+        import_say("%s: binary file, not read as a data file", name);
+        run->totals.unreadable++;
+        return;
+    }
     if (notes.binary) {
-        import_say("%s: binary file, skipped", shown);
+        run->totals.binary++;
+        import_say("%s: binary file, skipped%s", name, notes.utf16_mark ? " (UTF-16? try --from=UTF-16)" : "");
         return;
     }
     if (notes.reading_found && notes.reading == fortune_reading_lines)
-        import_say("%s: no line of '%c': read one entry a line; --fortune reads it as one entry", shown,
+        import_say("%s: no line of '%c': read one entry a line; --fortune reads it as one entry", name,
                    run->arguments.delimiter);
     if (notes.windows_1252 > 0)
-        import_say("%s: %lld %s not valid UTF-8, read as Windows-1252", shown, notes.windows_1252,
+        import_say("%s: %lld %s not valid UTF-8, read as Windows-1252", name, notes.windows_1252,
                    notes.windows_1252 == 1 ? "entry" : "entries");
     if (notes.invalid > 0)
-        import_say("%s: %ld %s not valid %s, shown as ?", shown, notes.invalid, notes.invalid == 1 ? "byte" : "bytes",
+        import_say("%s: %ld %s not valid %s, shown as ?", name, notes.invalid, notes.invalid == 1 ? "byte" : "bytes",
                    run->arguments.from);
 }
 
 // Reads the regular files of the folder open on folder, path by name,
 // in the byte order of their names; names that start with a dot, and
-// the folders within, are passed over. Returns false when the folder or
-// one of its files cannot be read; the others are read all the same.
-bool import_folder(ImportRun* run, const char* path, int folder)
+// the folders within, are passed over. A file that cannot be read, or
+// the folder itself, is named and counted; the others are read all the
+// same.
+void import_folder(ImportRun* run, const char* path, int folder)
 {
     std::vector<std::string> names;
     if (!folder_names(folder, &names)) {
         import_say("%s: %s", import_quoted_name(path).c_str(), std::strerror(errno));
-        return false;
+        run->totals.unreadable++;
+        return;
     }
-    bool all_read = true;
     for (const std::string& name : names) {
         std::string shown = import_quoted_name(path_in_folder(path, name).c_str());
         struct stat st;
         if (fstatat(folder, name.c_str(), &st, 0) != 0) {
             import_say("%s: %s", shown.c_str(), std::strerror(errno));
-            all_read = false;
+            run->totals.unreadable++;
             continue;
         }
         if (!S_ISREG(st.st_mode))
@@ -245,54 +310,54 @@ bool import_folder(ImportRun* run, const char* path, int folder)
         int fd = openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             import_say("%s: %s", shown.c_str(), std::strerror(errno));
-            all_read = false;
+            run->totals.unreadable++;
             continue;
         }
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, O_RDONLY) == 0)
             import_file(run, shown.c_str(), fd);
         close(fd);
     }
-    return all_read;
 }
 
-// Opens and reads one named input: a file, or a folder of them. Returns
-// false when it cannot be read; the others are read all the same.
-bool import_named(ImportRun* run, const char* name)
+// Opens and reads one named input: a file, or a folder of them. One that
+// cannot be read is named and counted; the others are read all the same,
+// so that every problem is told at once.
+void import_named(ImportRun* run, const char* name)
 {
     bool standard_input = is_standard_stream(name);
     std::string shown = shown_input(name);
     int fd = standard_input ? STDIN_FILENO : open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         import_say("%s: %s", shown.c_str(), std::strerror(errno));
-        return false;
+        run->totals.unreadable++;
+        return;
     }
     struct stat st;
     bool folder = fstat(fd, &st) == 0 && is_folder(st);
-    bool read = true;
     if (folder && standard_input) {
         import_say("%s: %s", shown.c_str(), std::strerror(EISDIR));
-        read = false;
+        run->totals.unreadable++;
     } else if (folder) {
-        read = import_folder(run, name, fd);
+        import_folder(run, name, fd);
     } else {
         import_file(run, shown.c_str(), fd);
     }
     if (!standard_input)
         close(fd);
-    return read;
 }
 
-const char* plural(long long count, const char* one, const char* more)
+// A run that failed keeps the files it would have replaced as they
+// were; what went to a stream, a device or a FIFO stays written.
+void leave_outputs(ImportRun* run)
 {
-    return count == 1 ? one : more;
-}
-
-void show_summary(const ImportRun& run)
-{
-    const ImportTotals& totals = run.totals;
-    import_say("%lld %s read, %lld written, %lld rejected as too large for %dx%d, %lld %s shown as ?", totals.read,
-               plural(totals.read, "entry", "entries"), totals.written, totals.rejected, run.arguments.width,
-               run.arguments.height, totals.no_form, plural(totals.no_form, "character", "characters"));
+    for (OutputFile* file : {&run->output, &run->rejects}) {
+        if (file == &run->rejects && !run->rejects_open)
+            continue;
+        if (file->kind == output_replaced)
+            output_discard(file);
+        else
+            finish(run, file);
+    }
 }
 
 // --help and --version: standard output must take the text.
@@ -303,6 +368,16 @@ int finish_information()
         return import_exit_failed;
     }
     return import_exit_imported;
+}
+
+void close_conversions(ImportRun* run)
+{
+    charset_close(&run->charsets);
+    if (run->arguments.from != nullptr)
+        recode_close(&run->recoder);
+    if (run->data_file_recoder_open)
+        recode_close(&run->data_file_recoder);
+    run->data_file_recoder_open = false;
 }
 
 } // namespace
@@ -340,28 +415,46 @@ int import_main(int argc, char** argv)
             recode_close(&run.recoder);
         return import_exit_failed;
     }
-    refuse_overwriting_an_input(arguments);
+    resolve_output(arguments.output_path, &run.output_target);
+    if (arguments.rejects_path != nullptr)
+        resolve_output(arguments.rejects_path, &run.rejects_target);
+    check_outputs(&run);
 
     output_discard_on_signals();
-    open_output(&run, &run.output, arguments.output_path);
+    open_output(&run, &run.output, arguments.output_path, run.output_target);
     if (arguments.rejects_path != nullptr) {
-        open_output(&run, &run.rejects, arguments.rejects_path);
+        open_output(&run, &run.rejects, arguments.rejects_path, run.rejects_target);
         run.rejects_open = true;
     }
 
-    bool all_read = true;
     if (arguments.file_count == 0)
-        all_read = import_named(&run, "-");
+        import_named(&run, "-");
     for (int i = 0; i < arguments.file_count; i++)
-        all_read = import_named(&run, arguments.files[i]) && all_read;
+        import_named(&run, arguments.files[i]);
 
-    commit(&run, &run.output);
-    if (run.rejects_open)
-        commit(&run, &run.rejects);
-    if (!arguments.quiet)
-        show_summary(run);
-    charset_close(&run.charsets);
-    if (arguments.from != nullptr)
-        recode_close(&run.recoder);
-    return all_read ? import_exit_imported : import_exit_failed;
+    int code = import_exit_imported;
+    if (run.totals.written == 0 || run.totals.unreadable > 0) {
+        leave_outputs(&run);
+        if (run.totals.written == 0) {
+            import_say_nothing_written(run);
+        } else {
+            if (!arguments.quiet)
+                import_show_summary(run);
+            import_say_left_as_they_were(run);
+        }
+        code = import_exit_failed;
+    } else {
+        // Nothing takes the place of a file before every output is
+        // written out: a write that fails then changes no file.
+        finish(&run, &run.output);
+        if (run.rejects_open)
+            finish(&run, &run.rejects);
+        put_in_place(&run, &run.output);
+        if (run.rejects_open)
+            put_in_place(&run, &run.rejects);
+        if (!arguments.quiet)
+            import_show_summary(run);
+    }
+    close_conversions(&run);
+    return code;
 }

@@ -137,6 +137,13 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
         start = end + 2;
     }
     EXPECT_EQ(shown, static_cast<size_t>(written));
+
+    // Read again as the data file it is, it comes out as it was.
+    RunResult again = run_program({PIMPORT_BINARY, "-o", "quotes.dat", "quotes.dat"}, in_dir);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.err, "pimport: " + std::to_string(written) + " entries read, " + std::to_string(written) +
+                             " written, 0 rejected as too large for 80x25, 0 characters shown as ?\n");
+    EXPECT_TRUE(read_file(dir.at("quotes.dat")) == data) << "the data file merged into itself is unchanged";
 }
 
 } // namespace
