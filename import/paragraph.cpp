@@ -10,21 +10,39 @@ namespace {
 // its own: more than the two that may end a sentence.
 constexpr size_t column_gap = 3;
 
+// Whether a line's first word marks an item of a list: a bullet (*, -
+// or +), or a number of one or two digits or a letter, followed by . or ).
+bool is_list_mark(const char* word, size_t length)
+{
+    if (length == 1)
+        return *word == '*' || *word == '-' || *word == '+';
+    char last = word[length - 1];
+    if (length > 3 || (last != '.' && last != ')'))
+        return false;
+    bool number = true;
+    for (size_t i = 0; i + 1 < length; i++)
+        number = number && word[i] >= '0' && word[i] <= '9';
+    bool letter = length == 2 && last == ')' && word[0] >= 'a' && word[0] <= 'z';
+    return number || letter;
+}
+
 // A line's second word, for a line that may hang over others.
 struct SecondWord {
-    size_t offset;   // 0: the line has one word
+    size_t offset;    // 0: the line has one word
     size_t column;
-    bool after_gap;  // column_gap blanks or more before it
+    bool sets_apart;  // after a list's mark, or after column_gap blanks or more
 };
 
 SecondWord second_word(const char* line, const char* line_end)
 {
     size_t length = static_cast<size_t>(line_end - line);
-    size_t first_end = words_end(line, length, words_skip_space(line, length, 0));
+    size_t first = words_skip_space(line, length, 0);
+    size_t first_end = words_end(line, length, first);
     size_t second = words_skip_space(line, length, first_end);
     if (second == length)
         return SecondWord{0, 0, false};
-    return SecondWord{second, words_width(line, second), second - first_end >= column_gap};
+    bool apart = second - first_end >= column_gap || is_list_mark(line + first, first_end - first);
+    return SecondWord{second, words_width(line, second), apart};
 }
 
 bool is_last_line(const char* line_end, const char* end)
@@ -54,7 +72,7 @@ Paragraph paragraph_at(const char* line, const char* end)
     size_t indent = paragraph_indent(line, line_end);
     SecondWord second = second_word(line, line_end);
     Paragraph p = {line, line_end, 1, indent, indent, 0};
-    if (second.after_gap) {
+    if (second.sets_apart) {
         p.rest_indent = second.column;
         p.hang = second.offset;
     }
@@ -63,10 +81,10 @@ Paragraph paragraph_at(const char* line, const char* end)
     const char* next = line_end + 1;
     const char* next_end = paragraph_line_end(next, end);
     size_t rest = paragraph_indent(next, next_end);
-    if (second_word(next, next_end).after_gap)
+    if (second_word(next, next_end).sets_apart)
         return p;
     bool lined_up = second.offset > 0 && second.column == rest;
-    if ((second.after_gap || rest > indent) && !lined_up)
+    if ((second.sets_apart || rest > indent) && !lined_up)
         return p;
     p.rest_indent = rest;
     p.hang = lined_up ? second.offset : 0;
@@ -77,7 +95,7 @@ Paragraph paragraph_at(const char* line, const char* end)
             break;
         next = next_end + 1;
         next_end = paragraph_line_end(next, end);
-        if (paragraph_indent(next, next_end) != rest || second_word(next, next_end).after_gap)
+        if (paragraph_indent(next, next_end) != rest || second_word(next, next_end).sets_apart)
             break;
     }
     return p;

@@ -8,12 +8,12 @@
 // indentation. The first line may stand apart from the rest: indented
 // further (a paragraph's indent), or hanging over them, the rest lined
 // up under its second word (a list item, a question and its answer, a
-// long attribution). A line whose first word is followed by three
-// blanks or more is laid out in columns, a label and its text: it hangs
-// over the lines lined up under its text, or stands alone, and never
-// goes on a paragraph above it. A line indented less than the next one
-// in any other way (a line and the attribution under it) is a paragraph
-// of its own.
+// long attribution). A line that starts an item of a list (with *, -,
+// +, 1. or a)), or whose first word is followed by three blanks or more
+// (a label and its text, set in columns), never goes on a paragraph
+// above it: it hangs over the lines lined up under its second word, or
+// stands alone. A line indented less than the next one in any other way
+// (a line and the attribution under it) is a paragraph of its own.
 struct Paragraph {
     const char* start;     // its first line
     const char* end;       // just past its last line: the LF after it, or the end of the text

@@ -95,7 +95,7 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
     EXPECT_EQ(imported.err, binary_warnings + "pimport: " + std::to_string(expected_entries) +
                                 " entries read, " + std::to_string(written) + " written, " +
                                 std::to_string(rejected) +
-                                " rejected as too large for 80x25, 0 characters shown as ?\n")
+                                " rejected as too large for 80x24, 0 characters shown as ?\n")
         << "each collection read once, the index files skipped";
     EXPECT_GT(written, expected_entries * 9 / 10);
     for (size_t i = 0; i < data.size(); i++) {

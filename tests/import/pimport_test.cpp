@@ -16,7 +16,7 @@ namespace {
 
 const std::string box = "\xB3";
 
-std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25")
+std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x24")
 {
     return "pimport: " + std::to_string(read) + (read == 1 ? " entry" : " entries") + " read, " +
            std::to_string(written) + " written, " + std::to_string(rejected) + " rejected as too large for " +
