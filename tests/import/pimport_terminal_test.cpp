@@ -93,7 +93,7 @@ std::string words(int length, char c)
 // the longest title), each run on a terminal of that size.
 TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_their_screen)
 {
-    const int sizes[][2] = {{40, 12}, {80, 25}, {132, 43}};
+    const int sizes[][2] = {{40, 12}, {80, 24}, {80, 25}, {132, 43}};
     for (const auto& size : sizes) {
         const int width = size[0];
         const int height = size[1];
@@ -166,6 +166,42 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
             EXPECT_EQ(s.exit_code, 0);
             EXPECT_EQ(s.output.find("too large"), std::string::npos) << s.output;
         }
+    }
+}
+
+// Debian's collections imported with no --screen, then sorted and
+// checked on a terminal of the size Linux opens: nothing too large.
+TEST(PimportTerminal, should_make_of_the_debian_collections_what_the_tools_take_whole_on_80_by_24)
+{
+    TempDir dir;
+    std::vector<std::string> arguments = {PIMPORT_BINARY, "-q", "-o", dir.at("quotes.dat")};
+    for (const std::string& name : names_in("/usr/share/games/fortunes"))
+        arguments.push_back("/usr/share/games/fortunes/" + name);
+    ASSERT_GT(arguments.size(), 4u) << "scripts/install-test-deps.sh installs fortunes-min";
+    RunResult made = run_program(arguments);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::string data = read_file(dir.at("quotes.dat"));
+    ASSERT_FALSE(data.empty());
+
+    PtyOptions options;
+    options.columns = 80;
+    options.rows = 24;
+    options.directory = dir.path;
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PSIEVE_BINARY, "quotes.dat"}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
+        EXPECT_TRUE(read_file(dir.at("pithies.ok")) == data);
+    }
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, "quotes.dat"}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_NE(s.output.find("80 columns wide, 24 lines high"), std::string::npos) << s.output;
+        EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
     }
 }
 

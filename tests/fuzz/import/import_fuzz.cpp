@@ -6,7 +6,10 @@
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
 // The reader alone, over the same input, never holds a piece much
-// longer than its cap.
+// longer than its cap, and each entry it gives is laid out with every
+// character kept and no indentation stepping within a paragraph. An
+// input whose first byte has its top bit set is made for the default
+// screen, 80 x 24.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +23,7 @@
 #include "import/fortune.h"
 #include "import/recode.h"
 #include "import/run.h"
+#include "support/layout_faults.h"
 #include "support/real_rules.h"
 
 namespace {
@@ -38,6 +42,7 @@ MemoryFile data_file;
 MemoryFile rejects;
 FortuneReader reader;
 FortuneEntry piece;
+ConvertedEntry laid_out;
 
 // Points an output of the run at a file in memory, emptied.
 void write_to(OutputFile* output, const MemoryFile& file)
@@ -119,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned options = take_byte(&in);
     int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
+    if (options & 0x80) {
+        width = fit_default_width;
+        height = fit_default_height;
+    }
     bool one_per_line = options & 1;
     ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
@@ -158,6 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (step == fortune_end)
             break;
         FUZZ_CHECK(piece.raw.size() <= fortune_entry_cap + 128 * 1024);
+        if (piece.oversized)
+            continue;
+        ConvertOutcome outcome =
+            convert_entry(&run.charsets, piece.raw, one_per_line, fit_bound(width, height), &laid_out);
+        if (outcome != convert_empty) {
+            LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text);
+            FUZZ_CHECK(faults.characters_kept);
+            FUZZ_CHECK(faults.stair_steps == 0);
+        }
     }
     return 0;
 }
