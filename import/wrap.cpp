@@ -33,7 +33,8 @@ Plan plan_paragraph(const Layout* layout, const Paragraph& paragraph, const char
         if (width > room)
             over = std::max(over, width - room);
         least_indent = std::min(least_indent, paragraph_indent(line, line_end));
-        line = line_end + 1;
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
     }
     if (over == 0)
         return Plan{shape_as_typed, 0};
@@ -50,7 +51,8 @@ void put_lines(Layout* layout, const Paragraph& paragraph, size_t shift)
         const char* line_end = paragraph_line_end(line, paragraph.end);
         size_t indent = paragraph_indent(line, line_end);
         layout_put(layout, indent - shift, line + indent, static_cast<size_t>(line_end - line) - indent);
-        line = line_end + 1;
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
     }
 }
 
@@ -78,7 +80,8 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
             layout_put(layout, kept, line + indent, length);
         else
             layout_flow(layout, WordFlow{line + indent, length, length}, kept, rest_indent, last);
-        line = line_end + 1;
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
     }
 }
 
