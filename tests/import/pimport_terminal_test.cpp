@@ -86,6 +86,39 @@ std::string words(int length, char c)
     return text;
 }
 
+PtyOptions terminal_of(int width, int height, const TempDir& dir)
+{
+    PtyOptions options;
+    options.columns = width;
+    options.rows = height;
+    options.directory = dir.path;
+    return options;
+}
+
+// psieve sorts the data file (name, holding data, in the terminal's
+// folder) all into pithies.ok, and paudit lists nothing, on that
+// terminal, whose size they say.
+void expect_the_tools_take_whole(const PtyOptions& options, const std::string& name, const std::string& data)
+{
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PSIEVE_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(read_file(options.directory + "/pithies.bad"), "");
+        EXPECT_TRUE(read_file(options.directory + "/pithies.ok") == data);
+    }
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        std::string size = std::to_string(options.columns) + " columns wide, " + std::to_string(options.rows);
+        EXPECT_NE(s.output.find(size), std::string::npos) << s.output;
+        EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
+    }
+}
+
 // On terminals of a few sizes, entries at the bound of that size, and
 // lines pimport must wrap, go through pimport unchanged or wrapped, and
 // then through the real psieve (nothing in pithies.bad), paudit (nothing
@@ -125,25 +158,8 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
         ASSERT_EQ(data.find('g'), std::string::npos) << "the entry with a line too many is left out";
         const int entries = static_cast<int>(at_bound.size()) + 1;
 
-        PtyOptions options;
-        options.columns = width;
-        options.rows = height;
-        options.directory = dir.path;
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PSIEVE_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
-            EXPECT_EQ(read_file(dir.at("pithies.ok")), data);
-        }
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PAUDIT_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
-        }
+        PtyOptions options = terminal_of(width, height, dir);
+        expect_the_tools_take_whole(options, "made.dat", data);
         {
             options.env = faketime_env("2024-01-17 10:00:00");
             PtySession s(options);
@@ -183,26 +199,7 @@ TEST(PimportTerminal, should_make_of_the_debian_collections_what_the_tools_take_
     std::string data = read_file(dir.at("quotes.dat"));
     ASSERT_FALSE(data.empty());
 
-    PtyOptions options;
-    options.columns = 80;
-    options.rows = 24;
-    options.directory = dir.path;
-    {
-        PtySession s(options);
-        ASSERT_TRUE(s.start({PSIEVE_BINARY, "quotes.dat"}));
-        ASSERT_TRUE(s.wait_for_state(JobState::exited));
-        EXPECT_EQ(s.exit_code, 0);
-        EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
-        EXPECT_TRUE(read_file(dir.at("pithies.ok")) == data);
-    }
-    {
-        PtySession s(options);
-        ASSERT_TRUE(s.start({PAUDIT_BINARY, "quotes.dat"}));
-        ASSERT_TRUE(s.wait_for_state(JobState::exited));
-        EXPECT_EQ(s.exit_code, 0);
-        EXPECT_NE(s.output.find("80 columns wide, 24 lines high"), std::string::npos) << s.output;
-        EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
-    }
+    expect_the_tools_take_whole(terminal_of(80, 24, dir), "quotes.dat", data);
 }
 
 } // namespace

@@ -241,6 +241,18 @@ TEST(WrapEntry, should_use_the_room_of_a_small_screen)
     EXPECT_FALSE(wrap("1\n2\n3\n4\n5", b).fits);
 }
 
+// Every display line within its room, and the entry said to fit when
+// it has few enough display lines and bytes.
+void expect_within_the_bound(const Wrapped& w, FitBound b)
+{
+    std::vector<std::string> shown = display_lines(w.text);
+    for (size_t i = 0; i < shown.size(); i++) {
+        size_t room = static_cast<size_t>(i + 1 == shown.size() ? b.last_line : i == 0 ? b.first_line : b.middle_line);
+        EXPECT_LE(shown[i].size(), room) << "display line " << i;
+    }
+    EXPECT_EQ(w.fits, static_cast<int>(shown.size()) <= b.lines && w.text.size() <= 1021u);
+}
+
 // Random text on random screens: every display line keeps within its
 // room, and the words come out in order, each whole or cut into pieces.
 TEST(WrapEntry, should_keep_every_word_in_order_within_the_bound)
@@ -266,12 +278,7 @@ TEST(WrapEntry, should_keep_every_word_in_order_within_the_bound)
         }
         Wrapped w = wrap(text, b);
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ": " + text);
-        std::vector<std::string> shown = display_lines(w.text);
-        for (size_t i = 0; i < shown.size(); i++) {
-            size_t room = static_cast<size_t>(i + 1 == shown.size() ? b.last_line : i == 0 ? b.first_line : b.middle_line);
-            ASSERT_LE(shown[i].size(), room) << "display line " << i;
-        }
-        EXPECT_EQ(w.fits, static_cast<int>(shown.size()) <= b.lines && w.text.size() <= 1021u);
+        expect_within_the_bound(w, b);
         std::string letters_in;
         std::string letters_out;
         for (char c : text)
@@ -351,12 +358,7 @@ TEST(WrapEntry, should_lay_random_prose_out_whole_without_orphans_or_stair_steps
         std::string text = random_prose(random);
         Wrapped w = wrap(text, b);
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ":\n" + text + "\n->\n" + w.text);
-        std::vector<std::string> shown = display_lines(w.text);
-        for (size_t i = 0; i < shown.size(); i++) {
-            size_t room = static_cast<size_t>(i + 1 == shown.size() ? b.last_line : i == 0 ? b.first_line : b.middle_line);
-            ASSERT_LE(shown[i].size(), room) << "display line " << i;
-        }
-        EXPECT_EQ(w.fits, static_cast<int>(shown.size()) <= b.lines && w.text.size() <= 1021u);
+        expect_within_the_bound(w, b);
         LayoutFaults faults = layout_faults(text, w.text);
         ASSERT_TRUE(faults.characters_kept);
         ASSERT_EQ(faults.orphans, 0);
