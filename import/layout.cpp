@@ -12,53 +12,29 @@ void start_display_line(Layout* layout, size_t indent)
     layout->out->append(indent, ' ');
 }
 
-// The blanks between the word that ends at before and the one that
-// starts at after, as they are put between them.
-size_t gap_width(WordFlow flow, size_t before, size_t after)
+// Where a display line of room columns that starts at text[at] ends:
+// at the last blank that lets it fit (the one just past the room too),
+// or where the room ends when no blank does (then *cut is set).
+size_t fill(const char* text, size_t length, size_t at, size_t room, bool* cut)
 {
-    return after <= flow.typed_until ? words_width(flow.text + before, after - before) : 1;
-}
-
-// Where a display line of room columns that starts at flow.text[at]
-// ends: after the last word that fits, or within the first word when
-// even that one does not (then *cut is set).
-size_t fill(WordFlow flow, size_t at, size_t room, bool* cut)
-{
-    size_t used = 0;
-    size_t end = at;
-    size_t word = at;
-    while (word < flow.length) {
-        size_t word_end = words_end(flow.text, flow.length, word);
-        size_t gap = end == at ? 0 : gap_width(flow, end, word);
-        size_t width = words_width(flow.text + word, word_end - word);
-        if (used + gap + width > room)
-            break;
-        used += gap + width;
-        end = word_end;
-        word = words_skip_space(flow.text, flow.length, word_end);
+    size_t end = at + words_fit(text + at, length - at, room);
+    *cut = false;
+    if (end == length || text[end] == ' ')
+        return end;
+    for (size_t blank = end; blank > at; blank--) {
+        if (text[blank - 1] == ' ')
+            return blank - 1;
     }
-    *cut = end == at;
-    if (*cut)
-        end = at + words_cut(flow.text + at, words_end(flow.text, flow.length, at) - at, room);
+    *cut = true;
     return end;
 }
 
-// Appends the words of flow.text[at, end), with the blanks between them.
-void put_words(Layout* layout, WordFlow flow, size_t at, size_t end)
+// The end of text[at, end) without the blanks it ends with.
+size_t trimmed(const char* text, size_t at, size_t end)
 {
-    std::string* out = layout->out;
-    while (at < end) {
-        size_t word_end = words_end(flow.text, end, at);
-        out->append(flow.text + at, word_end - at);
-        size_t next = words_skip_space(flow.text, end, word_end);
-        if (next >= end)
-            break;
-        if (next <= flow.typed_until)
-            out->append(flow.text + word_end, next - word_end);
-        else
-            *out += ' ';
-        at = next;
-    }
+    while (end > at && text[end - 1] == ' ')
+        end--;
+    return end;
 }
 
 } // namespace
@@ -86,26 +62,29 @@ void layout_put(Layout* layout, size_t indent, const char* text, size_t length)
     layout->out->append(text, length);
 }
 
-void layout_flow(Layout* layout, WordFlow flow, size_t first_indent, size_t rest_indent, bool ends_entry)
+void layout_flow(Layout* layout, const char* text, size_t length, size_t first_indent, size_t rest_indent,
+                 bool ends_entry)
 {
-    size_t at = words_skip_space(flow.text, flow.length, 0);
+    size_t at = 0;
     size_t indent = first_indent;
-    while (at < flow.length) {
+    while (at < length) {
         // The indentation leaves room for a character at least.
         size_t room = layout_room(layout, false);
         indent = indent < room ? indent : room - 1;
         bool cut = false;
-        size_t end = fill(flow, at, room - indent, &cut);
-        if (ends_entry && !cut && words_skip_space(flow.text, flow.length, end) == flow.length) {
-            // The words left would end the entry here, where the room
-            // is the last display line's.
+        size_t end = fill(text, length, at, room - indent, &cut);
+        if (ends_entry && end == length) {
+            // The words left end the entry here, where the room is the
+            // last display line's.
             size_t last = layout_room(layout, true);
             indent = indent < last ? indent : last - 1;
-            end = fill(flow, at, last - indent, &cut);
+            end = fill(text, length, at, last - indent, &cut);
         }
         start_display_line(layout, indent);
-        put_words(layout, flow, at, end);
-        at = cut ? end : words_skip_space(flow.text, flow.length, end);
+        layout->out->append(text + at, trimmed(text, at, end) - at);
+        at = end;
+        while (!cut && at < length && text[at] == ' ')
+            at++;
         indent = rest_indent;
     }
 }

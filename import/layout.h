@@ -27,20 +27,13 @@ size_t layout_room_ahead(const Layout* layout, int ahead, bool ends_entry);
 // Puts one display line: indent blanks, then length bytes of text.
 void layout_put(Layout* layout, size_t indent, const char* text, size_t length);
 
-// Words to flow into display lines: the stretch text[0, length), whose
-// words are runs of anything but blanks and LFs. A blank stretch between
-// two words that ends at or before typed_until is put as it stands;
-// every other one is put as one blank, or goes where a display line
-// breaks.
-struct WordFlow {
-    const char* text;
-    size_t length;
-    size_t typed_until;
-};
-
-// Lays the words of flow out greedily: each display line takes as many
+// Lays the words of text (length bytes, one line: blanks between words,
+// none at either end) out greedily: each display line takes as many
 // words as fit its room, after first_indent blanks on the first display
-// line and rest_indent on the others; a word longer than a whole display
-// line is cut where the room ends and goes on in the next one. With
-// ends_entry, the last display line keeps within the last one's room.
-void layout_flow(Layout* layout, WordFlow flow, size_t first_indent, size_t rest_indent, bool ends_entry);
+// line and rest_indent on the others, with the blanks between them as
+// they stand; the blanks where a display line ends go. A word longer
+// than a whole display line is cut where the room ends and goes on in
+// the next one. With ends_entry, the last display line keeps within the
+// last one's room.
+void layout_flow(Layout* layout, const char* text, size_t length, size_t first_indent, size_t rest_indent,
+                 bool ends_entry);

@@ -20,14 +20,14 @@ inline size_t words_width(const char* text, size_t length)
     return length;
 }
 
-// How many bytes from the start of a word (length bytes) take at most
-// columns columns, and at least one: where a word longer than a whole
-// display line is cut.
-inline size_t words_cut(const char* word, size_t length, size_t columns)
+// How many bytes from the start of text (length bytes) take at most
+// columns columns; at least one character, so that a line too narrow
+// for a word still takes a piece of it.
+inline size_t words_fit(const char* text, size_t length, size_t columns)
 {
-    (void)word;
+    (void)text;
     size_t bytes = columns < length ? columns : length;
-    return bytes > 0 ? bytes : 1;
+    return bytes > 0 || length == 0 ? bytes : 1;
 }
 
 // The end of the word (or of the rest of one) that starts at text[at].

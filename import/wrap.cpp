@@ -79,25 +79,59 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
         if (kept + words_width(line + indent, length) <= layout_room(layout, last))
             layout_put(layout, kept, line + indent, length);
         else
-            layout_flow(layout, WordFlow{line + indent, length, length}, kept, rest_indent, last);
+            layout_flow(layout, line + indent, length, kept, rest_indent, last);
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
     }
 }
 
-void refill(Layout* layout, const Paragraph& paragraph, const char* end)
+// Appends text[0, length) with each run of blanks made one blank.
+void append_with_single_blanks(std::string* out, const char* text, size_t length)
 {
-    size_t first = paragraph.first_indent;
-    size_t rest = kept_indent(layout, paragraph.rest_indent);
-    // A hanging line keeps its second word over the rest, where the
-    // rest keep their indentation.
-    size_t typed_until = paragraph.hang > 0 && rest == paragraph.rest_indent ? paragraph.hang - first : 0;
-    WordFlow flow = {paragraph.start + first, static_cast<size_t>(paragraph.end - paragraph.start) - first,
-                     typed_until};
-    layout_flow(layout, flow, kept_indent(layout, first), rest, paragraph.end == end);
+    size_t start = out->size();
+    out->resize(start + length);
+    char* o = &(*out)[start];
+    char before = 0;
+    for (size_t i = 0; i < length; i++) {
+        char c = text[i];
+        *o = c;
+        o += c != ' ' || before != ' ';
+        before = c;
+    }
+    out->resize(static_cast<size_t>(o - out->data()));
 }
 
-void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* end)
+// The words of the paragraph joined by one blank, in words; a hanging
+// first line keeps the blanks after its first word, where the rest keep
+// their indentation under its second.
+void join_words(const Paragraph& paragraph, bool keep_hang, std::string* words)
+{
+    words->clear();
+    const char* line = paragraph.start;
+    for (int i = 0; i < paragraph.lines; i++) {
+        const char* line_end = paragraph_line_end(line, paragraph.end);
+        const char* text = line + paragraph_indent(line, line_end);
+        if (i == 0 && keep_hang) {
+            words->append(text, paragraph.hang - paragraph.first_indent);
+            text = line + paragraph.hang;
+        }
+        if (i > 0)
+            *words += ' ';
+        append_with_single_blanks(words, text, static_cast<size_t>(line_end - text));
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
+    }
+}
+
+void refill(Layout* layout, const Paragraph& paragraph, const char* end, std::string* words)
+{
+    size_t rest = kept_indent(layout, paragraph.rest_indent);
+    join_words(paragraph, paragraph.hang > 0 && rest == paragraph.rest_indent, words);
+    layout_flow(layout, words->data(), words->size(), kept_indent(layout, paragraph.first_indent), rest,
+                paragraph.end == end);
+}
+
+void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* end, std::string* words)
 {
     Plan plan = plan_paragraph(layout, paragraph, end);
     switch (plan.shape) {
@@ -106,7 +140,7 @@ void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* e
         put_lines(layout, paragraph, plan.shift);
         break;
     case shape_refilled:
-        refill(layout, paragraph, end);
+        refill(layout, paragraph, end, words);
         break;
     case shape_wrapped:
         wrap_lines(layout, paragraph, end);
@@ -114,14 +148,37 @@ void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* e
     }
 }
 
+// Puts the lines as they stand into out, when every one fits its
+// display line, as most do; says whether they did.
+bool put_as_they_stand(const char* text, const char* end, FitBound bound, std::string* out)
+{
+    out->clear();
+    for (int i = 0;; i++) {
+        const char* line_end = paragraph_line_end(text, end);
+        bool last = line_end == end;
+        int room = last ? bound.last_line : i == 0 ? bound.first_line : bound.middle_line;
+        size_t length = static_cast<size_t>(line_end - text);
+        if (words_width(text, length) > static_cast<size_t>(room))
+            return false;
+        out->append(text, length);
+        if (last)
+            return true;
+        *out += '|';
+        text = line_end + 1;
+    }
+}
+
 } // namespace
 
 bool wrap_entry(const std::string& text, FitBound bound, std::string* out)
 {
-    Layout layout;
-    layout_start(&layout, out, bound);
     const char* line = text.data();
     const char* end = line + text.size();
+    if (put_as_they_stand(line, end, bound, out))
+        return fit_entry_holds(out->data(), out->size(), bound);
+    Layout layout;
+    layout_start(&layout, out, bound);
+    std::string words;   // a paragraph's words, for refilling it
     for (;;) {
         if (line == end || *line == '\n') {
             layout_put(&layout, 0, line, 0);
@@ -131,7 +188,7 @@ bool wrap_entry(const std::string& text, FitBound bound, std::string* out)
             continue;
         }
         Paragraph paragraph = paragraph_at(line, end);
-        lay_out_paragraph(&layout, paragraph, end);
+        lay_out_paragraph(&layout, paragraph, end, &words);
         if (paragraph.end == end)
             break;
         line = paragraph.end + 1;
