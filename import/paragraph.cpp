@@ -45,6 +45,18 @@ SecondWord second_word(const char* line, const char* line_end)
     return SecondWord{second, words_width(line, second), apart};
 }
 
+// Whether a line's second word is set apart from its first (see above),
+// found without measuring where it stands.
+bool sets_apart(const char* line, const char* line_end)
+{
+    size_t length = static_cast<size_t>(line_end - line);
+    size_t first = words_skip_space(line, length, 0);
+    size_t first_end = words_end(line, length, first);
+    if (first_end - first <= 3 && is_list_mark(line + first, first_end - first))
+        return first_end < length;
+    return first_end + column_gap < length && std::memcmp(line + first_end, "   ", column_gap) == 0;
+}
+
 bool is_last_line(const char* line_end, const char* end)
 {
     return line_end == end || line_end + 1 == end || line_end[1] == '\n';
@@ -81,7 +93,7 @@ Paragraph paragraph_at(const char* line, const char* end)
     const char* next = line_end + 1;
     const char* next_end = paragraph_line_end(next, end);
     size_t rest = paragraph_indent(next, next_end);
-    if (second_word(next, next_end).sets_apart)
+    if (sets_apart(next, next_end))
         return p;
     bool lined_up = second.offset > 0 && second.column == rest;
     if ((second.sets_apart || rest > indent) && !lined_up)
@@ -95,7 +107,7 @@ Paragraph paragraph_at(const char* line, const char* end)
             break;
         next = next_end + 1;
         next_end = paragraph_line_end(next, end);
-        if (paragraph_indent(next, next_end) != rest || second_word(next, next_end).sets_apart)
+        if (paragraph_indent(next, next_end) != rest || sets_apart(next, next_end))
             break;
     }
     return p;

@@ -1,6 +1,7 @@
 #include "import/wrap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "import/layout.h"
 #include "import/paragraph.h"
@@ -85,20 +86,35 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
     }
 }
 
-// Appends text[0, length) with each run of blanks made one blank.
+// Appends text[0, length) with each run of blanks made one blank. Most
+// words stand one blank apart already: the stretches between the runs
+// of two or more go in whole.
+// The first of two blanks in a row in [p, end), or null.
+const char* two_blanks(const char* p, const char* end)
+{
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p)));
+        if (p == nullptr || p + 1 == end)
+            return nullptr;
+        if (p[1] == ' ')
+            return p;
+        p += 2;
+    }
+    return nullptr;
+}
+
 void append_with_single_blanks(std::string* out, const char* text, size_t length)
 {
-    size_t start = out->size();
-    out->resize(start + length);
-    char* o = &(*out)[start];
-    char before = 0;
-    for (size_t i = 0; i < length; i++) {
-        char c = text[i];
-        *o = c;
-        o += c != ' ' || before != ' ';
-        before = c;
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end) {
+        const char* two = two_blanks(p, end);
+        const char* stop = two ? two + 1 : end;
+        out->append(p, static_cast<size_t>(stop - p));
+        p = stop;
+        while (p < end && *p == ' ')
+            p++;
     }
-    out->resize(static_cast<size_t>(o - out->data()));
 }
 
 // The words of the paragraph joined by one blank, in words; a hanging
