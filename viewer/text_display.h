@@ -5,8 +5,12 @@
 #include "viewer/shown.h"
 
 // Writes the title line with the day's name, then the entry with each
-// | as a line feed and its own line end as it stands, then a line feed.
-void show_entry_text(const char* day_name, const char* entry);
+// | as a line feed and its line end as a LF alone, then a line feed.
+// The CR of a CR LF line end is the file's, not text, and is left out:
+// the one in front of the entry's final LF, and its last byte where
+// cut_before_lf says the read stopped between the two. Every other CR
+// is written as it stands.
+void show_entry_text(const char* day_name, const char* entry, bool cut_before_lf);
 
 // Writes the walk's prompt, takes one key and ends the line: shown_quit
 // for Q or q, shown_input_ended when the keys have run out, shown_next

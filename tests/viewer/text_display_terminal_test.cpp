@@ -74,6 +74,34 @@ TEST_F(TextTerminalTest, should_send_a_pipe_or_a_file_the_bytes_as_they_are_and_
     }
 }
 
+// What goes down a pipe ends each entry with a LF alone, as text does
+// on Unix: `pithies | cat -A` shows no ^M.
+TEST_F(TextTerminalTest, should_end_each_entry_with_a_bare_lf_in_a_pipe)
+{
+    const std::string one = dir.write("one.dat", "A stitch in time|saves nine.\r\n");
+    const std::string two = dir.write("two.dat", "First\r\nSecond\r\n");
+    const std::string out = dir.at("out.txt");
+    const std::string viewer = std::string(PITHIES_BINARY) + " ";
+    const std::string prompt = "\n\nPress a key....  Q to quit\n";
+    struct Case {
+        std::string command;
+        std::string written;
+    };
+    const Case cases[] = {
+        {viewer + "/T " + one + " | cat > " + out, shown("A stitch in time\nsaves nine.\n")},
+        {viewer + one + " | cat > " + out, shown("A stitch in time\nsaves nine.\n")},
+        {"printf xy | " + viewer + "/A /T " + two + " | cat > " + out,
+         shown("First\n") + prompt + shown("Second\n") + prompt},
+    };
+    for (const Case& c : cases) {
+        PtySession s(options());
+        ASSERT_TRUE(s.start({"/bin/sh", "-c", c.command}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited, 5000)) << c.command << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.exit_code, 0) << c.command;
+        EXPECT_EQ(read_file(out), c.written) << c.command;
+    }
+}
+
 TEST_F(TextTerminalTest, should_show_plain_text_on_a_terminal_that_cannot_place_its_cursor)
 {
     std::string data = dir.write("hello.dat", "Hello|World");

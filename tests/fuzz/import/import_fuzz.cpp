@@ -1,15 +1,16 @@
 // The import over arbitrary input, through the function the tool reads
 // each input with: the collection is read as the tool reads it (in the
 // fortune format or one entry a line, as UTF-8 or in a named character
-// set) on an arbitrary screen, into a data file and rejects in memory.
+// set, or as a data file) on an arbitrary screen, into a data file and
+// rejects in memory.
 // Every entry read is written or rejected; every entry written is a data
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
 // The reader alone, over the same input, never holds a piece much
 // longer than its cap, and each entry it gives is laid out with every
-// character kept and no indentation stepping within a paragraph. An
-// input whose first byte has its top bit set is made for the default
-// screen, 80 x 24.
+// character kept and no indentation stepping within a paragraph. A
+// width byte of FF (a width that other bytes give too) stands for the
+// default screen, 80 x 24.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,7 @@ void write_to(OutputFile* output, const MemoryFile& file)
     if (lseek(file.fd, 0, SEEK_SET) != 0)
         std::abort();
     output->shown = "standard output";
+    output->kind = output_to_stream;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     int fd = dup(file.fd);   // the writer closes its own
@@ -122,13 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in = {data, size};
     unsigned options = take_byte(&in);
-    int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
+    unsigned width_byte = take_byte(&in);
+    int width = fit_min_width + static_cast<int>(width_byte % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
-    if (options & 0x80) {
+    if (width_byte == 0xFF) {
         width = fit_default_width;
         height = fit_default_height;
     }
     bool one_per_line = options & 1;
+    // The input read as the data file being written: one a line, in
+    // code page 437 or after the UTF-8 mark.
+    CollectionFormat format = options & 0x80 ? collection_data_file : collection_as_given;
     ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
     memory_file_put(input, take_rest(&in));
@@ -140,20 +146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.arguments.width = width;
     run.arguments.height = height;
     run.totals = ImportTotals{};
+    run.every_input_one_a_line = one_per_line || format == collection_data_file;
+    run.rejects_form = rejects_undecided;
     write_to(&run.output, data_file);
     write_to(&run.rejects, rejects);
     run.rejects_open = true;
-    CollectionNotes notes = import_read_collection(&run, input.path, input.fd);
+    CollectionNotes notes = import_read_collection(&run, input.path, input.fd, format);
     FUZZ_CHECK(text_writer_close(&run.output.writer));
     FUZZ_CHECK(text_writer_close(&run.rejects.writer));
 
     const ImportTotals& totals = run.totals;
     if (notes.binary)
         FUZZ_CHECK(totals.read == 0);
-    FUZZ_CHECK(totals.read == totals.written + totals.rejected);
+    FUZZ_CHECK(totals.read == totals.written + totals.rejected + totals.oversized);
     FUZZ_CHECK(notes.windows_1252 <= totals.read);
     FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
-    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected == 0));
+    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected + totals.oversized == 0));
 
     // The reader on its own, for the size of what it holds.
     if (lseek(input.fd, 0, SEEK_SET) != 0)
