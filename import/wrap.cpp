@@ -1,6 +1,7 @@
 #include "import/wrap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "import/layout.h"
@@ -89,16 +90,28 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
 // Appends text[0, length) with each run of blanks made one blank. Most
 // words stand one blank apart already: the stretches between the runs
 // of two or more go in whole.
-// The first of two blanks in a row in [p, end), or null.
+// The first of two blanks in a row in [p, end), or null. Eight pairs
+// at a time: a byte of x is zero where a blank stands at that place and
+// the next, and the sum below has a byte's top bit set for some byte
+// exactly when x has a zero byte.
 const char* two_blanks(const char* p, const char* end)
 {
-    while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(end - p)));
-        if (p == nullptr || p + 1 == end)
-            return nullptr;
-        if (p[1] == ' ')
+    const uint64_t blanks = 0x2020202020202020u;
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t tops = 0x8080808080808080u;
+    while (end - p > 8) {
+        uint64_t here;
+        uint64_t next;
+        std::memcpy(&here, p, 8);
+        std::memcpy(&next, p + 1, 8);
+        uint64_t x = (here ^ blanks) | (next ^ blanks);
+        if (((x - ones) & ~x & tops) != 0)
+            break;
+        p += 8;
+    }
+    for (; end - p > 1; p++) {
+        if (p[0] == ' ' && p[1] == ' ')
             return p;
-        p += 2;
     }
     return nullptr;
 }

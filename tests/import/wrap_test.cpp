@@ -25,6 +25,15 @@ std::string words(const std::vector<int>& lengths)
     return text;
 }
 
+// text with each blank made gap.
+std::string spaced(const std::string& text, const std::string& gap)
+{
+    std::string out;
+    for (char c : text)
+        out += c == ' ' ? gap : std::string(1, c);
+    return out;
+}
+
 struct Wrapped {
     bool fits;
     std::string text;
@@ -163,6 +172,9 @@ TEST(WrapEntry, should_refill_prose_carrying_what_overflows_a_line_into_the_next
           "  nature and will kill you."},
          {"* \"Moby Dick\" -- Don't mess around with large whales because they",
           "  symbolize nature and will kill you."}},
+        {"two blanks, wherever they stand, made one",
+         {spaced(words({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}), "  "), spaced(words({5, 5, 5, 5, 5, 5}), "  ")},
+         {words({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}), words({5, 5, 5, 5, 5, 5})}},
         {"the last display line within the last one's room",
          {words({70}), words({9, 9, 9, 9, 9, 9, 9})},
          {times(70, 'a'), words({9, 9, 9, 9, 9, 9}), times(9, 'g')}},
