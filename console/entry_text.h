@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8.h"
+
 // Writes length bytes of entry text to standard output, through stdio
 // after what is already there. When standard output is a terminal, LF,
 // CR, TAB, BS and BEL keep their meaning, NUL shows as a blank and
@@ -19,3 +21,17 @@ void console_write_entry_text(const char* bytes, size_t length);
 // for LF, CR, TAB, BS and BEL, otherwise the byte's glyph as the window
 // shows it (render_glyph). Returns the count, 1 to 3.
 int entry_text_glyph(unsigned char byte, bool utf8, char* out);
+
+// The same for the text of a UTF-8 data file, measured unit by unit as
+// platform/utf8.h has it, all length bytes as one text. When standard
+// output is a terminal, ASCII bytes show as console_write_entry_text
+// shows them, each character as itself, every C1 control and ill-formed
+// part as U+FFFD and U+FEFF as nothing; where the locale is not UTF-8,
+// each column of a character that is not ASCII shows as ?. Otherwise
+// the bytes are written unchanged.
+void console_write_utf8_entry_text(const char* bytes, size_t length);
+
+// What a terminal is sent for one unit of a UTF-8 data file's text: an
+// ASCII byte as entry_text_glyph sends it, anything else as render_unit
+// shows it. Returns the count, 0 to 5.
+int entry_text_unit(const Utf8Unit& unit, bool utf8, char* out);

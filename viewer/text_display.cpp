@@ -7,7 +7,19 @@
 #include "platform/ascii.h"
 #include "viewer/entry.h"
 
-void show_entry_text(const char* day_name, const char* entry)
+namespace {
+
+void write_entry_text(const char* bytes, size_t length, bool utf8)
+{
+    if (utf8)
+        console_write_utf8_entry_text(bytes, length);
+    else
+        console_write_entry_text(bytes, length);
+}
+
+} // namespace
+
+void show_entry_text(const char* day_name, const char* entry, bool utf8)
 {
     std::printf("\n%s's Thought...\n\n", day_name);
     // A whole entry buffer and the closing line feed go to the console in
@@ -17,12 +29,12 @@ void show_entry_text(const char* day_name, const char* entry)
     for (const char* p = entry; *p != '\0'; p++) {
         chunk[used++] = *p == '|' ? '\n' : *p;
         if (used == sizeof chunk) {
-            console_write_entry_text(chunk, used);
+            write_entry_text(chunk, used, utf8);
             used = 0;
         }
     }
     chunk[used++] = '\n';
-    console_write_entry_text(chunk, used);
+    write_entry_text(chunk, used, utf8);
 }
 
 ShownOutcome show_walk_prompt()
