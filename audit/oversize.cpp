@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/utf8.h"
+
 AuditLimits audit_limits(ScreenSize screen)
 {
     return AuditLimits{static_cast<int16_t>(screen.width - 8), static_cast<int16_t>(screen.height - 6)};
@@ -23,6 +25,29 @@ bool entry_is_oversized(const char* text, AuditLimits limits)
         if (display_length > longest)
             longest = display_length;
         if (longest > limits.width_limit)
+            return true;
+        if (bar == nullptr)
+            break;
+        start = end + 1;
+        count++;
+    }
+    return count > limits.height_limit;
+}
+
+bool entry_is_oversized_utf8(const char* text, AuditLimits limits)
+{
+    size_t length = strnlen(text, audit_line_buffer_size);
+    int count = 1;
+    size_t start = 0;
+    for (;;) {
+        const void* bar = std::memchr(text + start, '|', length - start);
+        size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
+        // A display line no longer in bytes than the limit fits in
+        // columns too; only a longer one is measured character by
+        // character.
+        auto bytes = static_cast<int64_t>(end - start);
+        if (bytes > limits.width_limit &&
+            static_cast<int64_t>(utf8_line_columns(text + start, end - start)) > limits.width_limit)
             return true;
         if (bar == nullptr)
             break;
