@@ -9,7 +9,12 @@ bool utf8_has_mark(const char* bytes, size_t length)
     return length >= utf8_mark_length && std::memcmp(bytes, utf8_mark, utf8_mark_length) == 0;
 }
 
-Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length)
+namespace {
+
+// The decoder itself, inlined into the measure's loops: called through
+// the public function, the struct it returns goes out by way of memory,
+// and reading it back stalls every call.
+__attribute__((always_inline)) inline Utf8Sequence decode(const unsigned char* bytes, size_t length)
 {
     unsigned lead = bytes[0];
     if (lead < 0x80)
@@ -54,6 +59,13 @@ Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length)
     return Utf8Sequence{continuations + 1, code, false};
 }
 
+} // namespace
+
+Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length)
+{
+    return decode(bytes, length);
+}
+
 int utf8_encode(int32_t code, char* out)
 {
     auto value = static_cast<uint32_t>(code);
@@ -81,6 +93,23 @@ int utf8_encode(int32_t code, char* out)
 
 namespace {
 
+// libunistring's uc_width goes through its ranges (and the encoding's
+// name) for every character it is asked about, and text asks about the
+// same few characters again and again: the last answer for each slot is
+// kept, as the code point shifted left by 3 with the width plus 1 below
+// it. A slot of 0 stands for U+0000, which is never asked about.
+constexpr int width_memo_slots = 1024;
+uint32_t width_memo[width_memo_slots];
+
+__attribute__((always_inline)) inline int width_of(int32_t code)
+{
+    auto value = static_cast<uint32_t>(code);
+    uint32_t& slot = width_memo[value % width_memo_slots];
+    if (slot >> 3 != value)
+        slot = value << 3 | static_cast<uint32_t>(uc_width(value, "UTF-8") + 1);
+    return static_cast<int>(slot & 7) - 1;
+}
+
 bool is_teletype_move(unsigned byte)
 {
     return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
@@ -88,7 +117,7 @@ bool is_teletype_move(unsigned byte)
 
 // How a unit of length bytes with the given code shows after what
 // line->before says, and what it leaves before the next one.
-Utf8Unit unit_after(Utf8Columns* line, int length, int32_t code)
+__attribute__((always_inline)) inline Utf8Unit unit_after(Utf8Columns* line, int length, int32_t code)
 {
     if (code >= 0 && code < 0x80) {
         line->before = is_teletype_move(static_cast<unsigned>(code)) ? utf8_before_nothing : utf8_before_single;
@@ -96,7 +125,7 @@ Utf8Unit unit_after(Utf8Columns* line, int length, int32_t code)
     }
     if (code == 0xFEFF)
         return Utf8Unit{length, 0, utf8_shown_nothing, false};
-    int width = code == utf8_ill_formed || code < 0xA0 ? -1 : uc_width(static_cast<ucs4_t>(code), "UTF-8");
+    int width = code == utf8_ill_formed || code < 0xA0 ? -1 : width_of(code);
     if (width < 0) {
         line->before = utf8_before_single;
         return Utf8Unit{length, 1, utf8_replacement, false};
@@ -124,15 +153,19 @@ void utf8_columns_start(Utf8Columns* line)
 
 Utf8Unit utf8_next_unit(Utf8Columns* line, const char* bytes, size_t length)
 {
-    Utf8Sequence sequence = utf8_decode(reinterpret_cast<const unsigned char*>(bytes), length);
+    Utf8Sequence sequence = decode(reinterpret_cast<const unsigned char*>(bytes), length);
     return unit_after(line, sequence.length, sequence.cut ? utf8_ill_formed : sequence.code);
 }
 
-uint64_t utf8_columns_add(Utf8Columns* line, const char* bytes, size_t length)
+uint64_t utf8_columns_add(Utf8Columns* state, const char* bytes, size_t length)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     const unsigned char* end = p + length;
     uint64_t columns = 0;
+    // Worked on in a copy, which can stay in registers while the bytes
+    // are read.
+    Utf8Columns copy = *state;
+    Utf8Columns* line = &copy;
     if (line->held > 0 && p < end) {
         // The held bytes are a prefix that could still be well formed, so
         // the unit they start takes them all and some of the new bytes.
@@ -141,10 +174,10 @@ uint64_t utf8_columns_add(Utf8Columns* line, const char* bytes, size_t length)
         size_t taken = static_cast<size_t>(end - p) < 4 - held ? static_cast<size_t>(end - p) : 4 - held;
         std::memcpy(joined, line->hold, held);
         std::memcpy(joined + held, p, taken);
-        Utf8Sequence sequence = utf8_decode(joined, held + taken);
+        Utf8Sequence sequence = decode(joined, held + taken);
         if (sequence.cut) {
-            std::memcpy(line->hold + held, p, taken);
-            line->held = static_cast<uint8_t>(held + taken);
+            std::memcpy(state->hold + held, p, taken);
+            state->held = static_cast<uint8_t>(held + taken);
             return 0;
         }
         columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
@@ -161,7 +194,26 @@ uint64_t utf8_columns_add(Utf8Columns* line, const char* bytes, size_t length)
             if (p == end)
                 break;
         }
-        Utf8Sequence sequence = utf8_decode(p, static_cast<size_t>(end - p));
+        // Two- and three-byte characters whose every continuation byte
+        // may be anything from 80 to BF take a short way (leads E0 and
+        // ED narrow that range, and go the long way); the measure is the
+        // same.
+        unsigned lead = p[0];
+        size_t left = static_cast<size_t>(end - p);
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+            int32_t code = static_cast<int32_t>((lead & 0x1F) << 6 | (p[1] & 0x3F));
+            columns += static_cast<uint64_t>(unit_after(line, 2, code).columns);
+            p += 2;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && left >= 3 && (p[1] & 0xC0) == 0x80 &&
+            (p[2] & 0xC0) == 0x80) {
+            int32_t code = static_cast<int32_t>((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            columns += static_cast<uint64_t>(unit_after(line, 3, code).columns);
+            p += 3;
+            continue;
+        }
+        Utf8Sequence sequence = decode(p, left);
         if (sequence.cut) {
             std::memcpy(line->hold, p, static_cast<size_t>(sequence.length));
             line->held = static_cast<uint8_t>(sequence.length);
@@ -170,6 +222,7 @@ uint64_t utf8_columns_add(Utf8Columns* line, const char* bytes, size_t length)
         columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
         p += sequence.length;
     }
+    *state = copy;
     return columns;
 }
 

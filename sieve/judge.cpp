@@ -144,8 +144,31 @@ bool entry_is_bad_utf8(const char* text, int length, SieveLimits limits)
 {
     if (!entry_is_bad(text, length, limits))
         return false;
-    EntryRuns runs;
-    entry_runs_start_utf8(&runs, limits);
-    entry_runs_add(&runs, text, length);
-    return entry_runs_bad(&runs);
+    // U+FEFF in front opens no run, so the runs may not be those of the
+    // bytes: such an entry is measured unit by unit.
+    if (static_cast<unsigned char>(text[0]) == static_cast<unsigned char>(utf8_mark[0])) {
+        EntryRuns runs;
+        entry_runs_start_utf8(&runs, limits);
+        entry_runs_add(&runs, text, length);
+        return entry_runs_bad(&runs);
+    }
+    // Otherwise the runs are those of the bytes, and only one that is at
+    // least as long as the limit in bytes can be as long in columns.
+    const char* end = text + length;
+    uint32_t count = 0;
+    for (const char* start = text;;) {
+        count++;
+        const char* line = *start == '|' ? start + 1 : start;
+        const char* bar = static_cast<const char*>(std::memchr(line, '|', static_cast<size_t>(end - line)));
+        const char* stop = bar ? bar : end;
+        if (stop - start >= limits.width_limit &&
+            static_cast<uint64_t>(line - start) + utf8_line_columns(line, static_cast<size_t>(stop - line)) >=
+                limits.width_limit)
+            return true;
+        if (count >= limits.height_limit)
+            return true;
+        if (bar == nullptr)
+            return false;
+        start = bar;
+    }
 }
