@@ -9,22 +9,24 @@ AuditLimits audit_limits(ScreenSize screen)
     return AuditLimits{static_cast<int16_t>(screen.width - 8), static_cast<int16_t>(screen.height - 6)};
 }
 
-bool entry_is_oversized(const char* text, AuditLimits limits)
+namespace {
+
+// The measure of both kinds of data file. The bars are found with
+// memchr, and the answer is given as soon as it is certain. Never more
+// than a line buffer's worth is measured. A display line no longer in
+// bytes than the limit fits in columns too, so in a UTF-8 data file
+// only a longer one is measured character by character.
+bool oversized(const char* text, AuditLimits limits, bool utf8)
 {
-    // The same count as a walk over every byte, but the bars are found
-    // with memchr, and the answer is given as soon as it is certain.
-    // Never more than a line buffer's worth is measured.
     size_t length = strnlen(text, audit_line_buffer_size);
-    int longest = 0;
     int count = 1;
     size_t start = 0;
     for (;;) {
         const void* bar = std::memchr(text + start, '|', length - start);
         size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
-        int display_length = static_cast<int>(end - start);
-        if (display_length > longest)
-            longest = display_length;
-        if (longest > limits.width_limit)
+        auto bytes = static_cast<int64_t>(end - start);
+        if (bytes > limits.width_limit &&
+            (!utf8 || static_cast<int64_t>(utf8_line_columns(text + start, end - start)) > limits.width_limit))
             return true;
         if (bar == nullptr)
             break;
@@ -34,25 +36,14 @@ bool entry_is_oversized(const char* text, AuditLimits limits)
     return count > limits.height_limit;
 }
 
+} // namespace
+
+bool entry_is_oversized(const char* text, AuditLimits limits)
+{
+    return oversized(text, limits, false);
+}
+
 bool entry_is_oversized_utf8(const char* text, AuditLimits limits)
 {
-    size_t length = strnlen(text, audit_line_buffer_size);
-    int count = 1;
-    size_t start = 0;
-    for (;;) {
-        const void* bar = std::memchr(text + start, '|', length - start);
-        size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
-        // A display line no longer in bytes than the limit fits in
-        // columns too; only a longer one is measured character by
-        // character.
-        auto bytes = static_cast<int64_t>(end - start);
-        if (bytes > limits.width_limit &&
-            static_cast<int64_t>(utf8_line_columns(text + start, end - start)) > limits.width_limit)
-            return true;
-        if (bar == nullptr)
-            break;
-        start = end + 1;
-        count++;
-    }
-    return count > limits.height_limit;
+    return oversized(text, limits, true);
 }

@@ -20,27 +20,6 @@ int entry_text_glyph(unsigned char byte, bool utf8, char* out)
     }
 }
 
-void console_write_entry_text(const char* bytes, size_t length)
-{
-    if (!console_stdout_is_terminal()) {
-        std::fwrite(bytes, 1, length, stdout);
-        return;
-    }
-    bool utf8 = console_locale_is_utf8();
-    // Room for a whole entry buffer of three-byte glyphs, so that one
-    // entry goes to the terminal in one write.
-    char out[4096];
-    size_t used = 0;
-    for (size_t i = 0; i < length; i++) {
-        if (sizeof out - used < 3) {
-            std::fwrite(out, 1, used, stdout);
-            used = 0;
-        }
-        used += static_cast<size_t>(entry_text_glyph(static_cast<unsigned char>(bytes[i]), utf8, out + used));
-    }
-    std::fwrite(out, 1, used, stdout);
-}
-
 int entry_text_unit(const Utf8Unit& unit, bool utf8, char* out)
 {
     if (unit.shown >= 0 && unit.shown < 0x80)
@@ -48,15 +27,20 @@ int entry_text_unit(const Utf8Unit& unit, bool utf8, char* out)
     return render_unit(unit, utf8, out);
 }
 
-void console_write_utf8_entry_text(const char* bytes, size_t length)
+namespace {
+
+// Entry text to standard output, each byte (or, for the text of a UTF-8
+// data file, each unit) as a terminal is to be sent it.
+void write_entry_text(const char* bytes, size_t length, bool utf8_text)
 {
     if (!console_stdout_is_terminal()) {
         std::fwrite(bytes, 1, length, stdout);
         return;
     }
     bool utf8 = console_locale_is_utf8();
-    // As above: no unit is sent more than three bytes for each of its
-    // own, so a whole entry buffer goes in one write.
+    // No byte is sent more than three bytes for itself (a unit of one,
+    // two or four bytes at most three, four and five), so a whole entry
+    // buffer goes to the terminal in one write.
     char out[4096];
     size_t used = 0;
     Utf8Columns line;
@@ -66,9 +50,26 @@ void console_write_utf8_entry_text(const char* bytes, size_t length)
             std::fwrite(out, 1, used, stdout);
             used = 0;
         }
+        if (!utf8_text) {
+            used += static_cast<size_t>(entry_text_glyph(static_cast<unsigned char>(bytes[at]), utf8, out + used));
+            at++;
+            continue;
+        }
         Utf8Unit unit = utf8_next_unit(&line, bytes + at, length - at);
         used += static_cast<size_t>(entry_text_unit(unit, utf8, out + used));
         at += static_cast<size_t>(unit.length);
     }
     std::fwrite(out, 1, used, stdout);
+}
+
+} // namespace
+
+void console_write_entry_text(const char* bytes, size_t length)
+{
+    write_entry_text(bytes, length, false);
+}
+
+void console_write_utf8_entry_text(const char* bytes, size_t length)
+{
+    write_entry_text(bytes, length, true);
 }
