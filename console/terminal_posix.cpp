@@ -4,24 +4,15 @@
 #include <unistd.h>
 
 #include "console/crash_signals.h"
+#include "platform/ending_signals.h"
 
 TerminalState terminal = {-1, {}, 0, 0, 0, 0};
 char terminal_exit_screen[terminal_exit_screen_size];
 
 namespace {
 
-// Signals that end the program with 128 + their number.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-// Signals whose default action ends the program: it still ends by them,
-// once the terminal is right, so that its parent sees which. The
-// real-time signals are left alone.
-constexpr int fatal_signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int caught_room = 32;
-static_assert(sizeof ending_signals / sizeof ending_signals[0] + sizeof fatal_signals / sizeof fatal_signals[0] +
-                      sizeof crash_signals / sizeof crash_signals[0] + 2 <=
-                  caught_room,
-              "room for every signal caught");
+// Every ending signal is caught, and SIGTSTP and SIGCONT besides.
+constexpr int caught_room = ending_signals_room + 2;
 
 struct CaughtSignal {
     int number;
@@ -177,13 +168,17 @@ void terminal_give_back(bool ending)
 
 void terminal_catch_signals()
 {
-    for (int signal_number : ending_signals)
-        catch_signal(signal_number, on_ending_signal, 0);
-    for (int signal_number : fatal_signals)
-        catch_signal(signal_number, on_fatal_signal, 0);
-    if (console_catches_crash_signals) {
-        for (int signal_number : crash_signals)
-            catch_signal(signal_number, on_fatal_signal, 0);
+    EndingSignals ending;
+    ending_signals_list(&ending);
+    for (int i = 0; i < ending.count; i++) {
+        const EndingSignal& each = ending.signals[i];
+        if (each.kind == ending_signal_crash && !console_catches_crash_signals)
+            continue;
+        // A request to end and a broken pipe end the program with 128 +
+        // their number. Any other still ends it by the signal itself,
+        // once the terminal is right, so that its parent sees which.
+        bool exits = each.kind == ending_signal_request || each.kind == ending_signal_broken_pipe;
+        catch_signal(each.number, exits ? on_ending_signal : on_fatal_signal, 0);
     }
     catch_signal(SIGTSTP, on_stop_signal, SA_RESTART);
     catch_signal(SIGCONT, on_continue_signal, SA_RESTART);

@@ -67,7 +67,7 @@ void terminal_give_back(bool ending);
 
 // Installs the handlers: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE
 // give the terminal back and end the program with 128 plus their
-// number; the other signals whose default action ends a program (the
+// number; the other ending signals (platform/ending_signals.h; the
 // crash signals only where console_catches_crash_signals) give it back
 // and end it by the same signal; SIGTSTP gives it back and stops it;
 // SIGCONT sets terminal.continued. A signal ignored when the program

@@ -82,8 +82,8 @@ bool is_long_option(char** argv, int next)
 
 } // namespace
 
-ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* arguments,
-                                char (&message)[arguments_message_size])
+ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArguments* arguments,
+                                            char (&message)[import_arguments_message_size])
 {
     *arguments = ImportArguments{nullptr, nullptr, nullptr, '%', false, false,
                                  fit_default_width, fit_default_height, nullptr, 0};
@@ -104,9 +104,9 @@ ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* argument
             break;
         case 'd':
             if (!read_delimiter(optarg, &arguments->delimiter)) {
-                std::snprintf(message, arguments_message_size,
+                std::snprintf(message, import_arguments_message_size,
                               "the delimiter must be one printable ASCII character, not '%s'", optarg);
-                return arguments_wrong;
+                return import_arguments_wrong;
             }
             break;
         case option_from:
@@ -114,10 +114,10 @@ ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* argument
             break;
         case option_screen:
             if (!read_screen(optarg, &arguments->width, &arguments->height)) {
-                std::snprintf(message, arguments_message_size,
+                std::snprintf(message, import_arguments_message_size,
                               "invalid screen size '%s': give WIDTHxHEIGHT, from %dx%d to %dx%d", optarg,
                               fit_min_width, fit_min_height, fit_max_size, fit_max_size);
-                return arguments_wrong;
+                return import_arguments_wrong;
             }
             break;
         case option_rejects:
@@ -127,35 +127,35 @@ ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* argument
             arguments->quiet = true;
             break;
         case option_help:
-            return arguments_help;
+            return import_arguments_help;
         case option_version:
-            return arguments_version;
+            return import_arguments_version;
         case ':':
             if (is_long_option(argv, optind))
-                std::snprintf(message, arguments_message_size, "option '%s' requires an argument",
+                std::snprintf(message, import_arguments_message_size, "option '%s' requires an argument",
                               option_text(argv, optind));
             else
-                std::snprintf(message, arguments_message_size, "option requires an argument -- '%c'", optopt);
-            return arguments_wrong;
+                std::snprintf(message, import_arguments_message_size, "option requires an argument -- '%c'", optopt);
+            return import_arguments_wrong;
         default:
             if (is_long_option(argv, optind) && optopt != 0)
-                std::snprintf(message, arguments_message_size, "option '%s' doesn't allow an argument",
+                std::snprintf(message, import_arguments_message_size, "option '%s' doesn't allow an argument",
                               option_text(argv, optind));
             else if (is_long_option(argv, optind))
-                std::snprintf(message, arguments_message_size, "unrecognized option '%s'",
+                std::snprintf(message, import_arguments_message_size, "unrecognized option '%s'",
                               option_text(argv, optind));
             else
-                std::snprintf(message, arguments_message_size, "invalid option -- '%c'", optopt);
-            return arguments_wrong;
+                std::snprintf(message, import_arguments_message_size, "invalid option -- '%c'", optopt);
+            return import_arguments_wrong;
         }
     }
     for (const char* path : {arguments->output_path, arguments->rejects_path}) {
         if (path != nullptr && path[0] == '\0') {
-            std::snprintf(message, arguments_message_size, "an output file name cannot be empty");
-            return arguments_wrong;
+            std::snprintf(message, import_arguments_message_size, "an output file name cannot be empty");
+            return import_arguments_wrong;
         }
     }
     arguments->files = argv + optind;
     arguments->file_count = argc - optind;
-    return arguments_run;
+    return import_arguments_run;
 }

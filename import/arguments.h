@@ -17,18 +17,18 @@ struct ImportArguments {
     int file_count;
 };
 
-enum ArgumentsResult {
-    arguments_run,
-    arguments_help,      // --help
-    arguments_version,   // --version
-    arguments_wrong,     // a usage error, described in the message
+enum ImportArgumentsResult {
+    import_arguments_run,
+    import_arguments_help,      // --help
+    import_arguments_version,   // --version
+    import_arguments_wrong,     // a usage error, described in the message
 };
 
 // Longest message a usage error leaves.
-constexpr size_t arguments_message_size = 512;
+constexpr size_t import_arguments_message_size = 512;
 
 // Reads argv into arguments. A usage error leaves its message (without
 // the program's name or a line end) in message. May reorder argv, as
 // getopt_long does.
-ArgumentsResult arguments_parse(int argc, char** argv, ImportArguments* arguments,
-                                char (&message)[arguments_message_size]);
+ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArguments* arguments,
+                                            char (&message)[import_arguments_message_size]);

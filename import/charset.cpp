@@ -1,37 +1,16 @@
 #include "import/charset.h"
 
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <initializer_list>
-#include <locale.h>
 
 namespace {
 
 const iconv_t closed = reinterpret_cast<iconv_t>(-1);
+const locale_t no_locale = static_cast<locale_t>(nullptr);
 
-iconv_t from_utf8 = closed;
-iconv_t from_windows_1252 = closed;
-iconv_t to_cp437 = closed;              // characters that have a form there
-iconv_t to_cp437_translit = closed;     // with the locale's transliteration
-
-// What transliteration writes for a character that no rule names (the
-// locale's "default missing" text), found by converting one that no
-// locale names: a private-use code point. Empty when there is none and
-// such a conversion fails.
-std::string missing_mark;
+// A private-use code point: no locale names it, so transliterating it
+// gives the locale's "default missing" text.
 constexpr wchar_t unnamed_character = 0xE000;
-
-// The answers of transliteration, kept by code point, since it is slow
-// and the same few characters come up again and again.
-struct Transliteration {
-    wchar_t character;   // 0: the slot is free (NUL never gets here)
-    bool no_form;
-    unsigned char length;
-    char bytes[48];
-};
-constexpr int transliteration_slots = 4096;
-Transliteration transliterations[transliteration_slots];
 
 iconv_t open_cp437(const char* suffix)
 {
@@ -45,39 +24,42 @@ iconv_t open_cp437(const char* suffix)
     return closed;
 }
 
-void use_fixed_locale()
+locale_t make_fixed_locale()
 {
-    locale_t fixed = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (fixed == static_cast<locale_t>(nullptr))
-        fixed = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-    if (fixed != static_cast<locale_t>(nullptr))
-        uselocale(fixed);
+    locale_t fixed = newlocale(LC_CTYPE_MASK, "C.UTF-8", no_locale);
+    if (fixed == no_locale)
+        fixed = newlocale(LC_CTYPE_MASK, "C", no_locale);
+    return fixed;
 }
 
-// Transliterates one character. False when even transliteration has
-// nothing for it.
-bool transliterate(wchar_t c, std::string* out)
+// Transliterates one character, with the thread in the fixed locale for
+// the conversion alone. False when even transliteration has nothing for
+// it.
+bool transliterate(Charsets* charsets, wchar_t c, std::string* out)
 {
     char buffer[64];
     char* in = reinterpret_cast<char*>(&c);
     size_t in_left = sizeof c;
     char* op = buffer;
     size_t out_left = sizeof buffer;
-    iconv(to_cp437_translit, nullptr, nullptr, nullptr, nullptr);
-    size_t done = iconv(to_cp437_translit, &in, &in_left, &op, &out_left);
+    locale_t before = charsets->locale != no_locale ? uselocale(charsets->locale) : no_locale;
+    iconv(charsets->to_cp437_translit, nullptr, nullptr, nullptr, nullptr);
+    size_t done = iconv(charsets->to_cp437_translit, &in, &in_left, &op, &out_left);
+    if (before != no_locale)
+        uselocale(before);
     if (done == static_cast<size_t>(-1) || in_left != 0)
         return false;
     out->assign(buffer, static_cast<size_t>(op - buffer));
     return true;
 }
 
-const Transliteration& transliteration_of(wchar_t c)
+const Transliteration& transliteration_of(Charsets* charsets, wchar_t c)
 {
-    Transliteration& slot = transliterations[static_cast<unsigned>(c) % transliteration_slots];
+    Transliteration& slot = charsets->transliterations[static_cast<unsigned>(c) % charset_transliteration_slots];
     if (slot.character == c)
         return slot;
     std::string written;
-    bool no_form = !transliterate(c, &written) || written == missing_mark;
+    bool no_form = !transliterate(charsets, c, &written) || written == charsets->missing_mark;
     if (no_form)
         written = "?";
     // Control bytes would break the data file; none is ever wanted.
@@ -131,22 +113,38 @@ bool decode_with(iconv_t cd, const char* bytes, size_t length, bool lenient, std
 
 } // namespace
 
-bool charset_open()
+bool charset_open(Charsets* charsets)
 {
-    use_fixed_locale();
-    from_utf8 = iconv_open("WCHAR_T", "UTF-8");
-    from_windows_1252 = iconv_open("WCHAR_T", "WINDOWS-1252");
-    to_cp437 = open_cp437("");
-    to_cp437_translit = open_cp437("//TRANSLIT");
-    if (from_utf8 == closed || from_windows_1252 == closed || to_cp437 == closed || to_cp437_translit == closed)
+    charsets->locale = make_fixed_locale();
+    charsets->from_utf8 = iconv_open("WCHAR_T", "UTF-8");
+    charsets->from_windows_1252 = iconv_open("WCHAR_T", "WINDOWS-1252");
+    charsets->to_cp437 = open_cp437("");
+    charsets->to_cp437_translit = open_cp437("//TRANSLIT");
+    std::memset(charsets->transliterations, 0, sizeof charsets->transliterations);
+    if (charsets->from_utf8 == closed || charsets->from_windows_1252 == closed || charsets->to_cp437 == closed ||
+        charsets->to_cp437_translit == closed) {
+        charset_close(charsets);
         return false;
-    if (!transliterate(unnamed_character, &missing_mark))
-        missing_mark.clear();
-    std::memset(transliterations, 0, sizeof transliterations);
+    }
+    if (!transliterate(charsets, unnamed_character, &charsets->missing_mark))
+        charsets->missing_mark.clear();
     return true;
 }
 
-CharsetRead charset_decode(const char* bytes, size_t length, std::wstring* text)
+void charset_close(Charsets* charsets)
+{
+    for (iconv_t* cd : {&charsets->from_utf8, &charsets->from_windows_1252, &charsets->to_cp437,
+                        &charsets->to_cp437_translit}) {
+        if (*cd != closed)
+            iconv_close(*cd);
+        *cd = closed;
+    }
+    if (charsets->locale != no_locale)
+        freelocale(charsets->locale);
+    charsets->locale = no_locale;
+}
+
+CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length, std::wstring* text)
 {
     text->resize(length);
     if (is_ascii(bytes, length)) {
@@ -154,14 +152,14 @@ CharsetRead charset_decode(const char* bytes, size_t length, std::wstring* text)
             (*text)[i] = static_cast<unsigned char>(bytes[i]);
         return charset_read_utf8;
     }
-    if (decode_with(from_utf8, bytes, length, false, text))
+    if (decode_with(charsets->from_utf8, bytes, length, false, text))
         return charset_read_utf8;
     text->resize(length);
-    decode_with(from_windows_1252, bytes, length, true, text);
+    decode_with(charsets->from_windows_1252, bytes, length, true, text);
     return charset_read_windows_1252;
 }
 
-long charset_to_cp437(const wchar_t* text, size_t length, std::string* out)
+long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, std::string* out)
 {
     long no_form = 0;
     size_t at = 0;
@@ -174,12 +172,12 @@ long charset_to_cp437(const wchar_t* text, size_t length, std::string* out)
         size_t in_left = (length - at) * sizeof(wchar_t);
         char* op = &(*out)[base];
         size_t out_left = length - at;
-        size_t done = iconv(to_cp437, &in, &in_left, &op, &out_left);
+        size_t done = iconv(charsets->to_cp437, &in, &in_left, &op, &out_left);
         out->resize(static_cast<size_t>(op - out->data()));
         at = length - in_left / sizeof(wchar_t);
         if (done != static_cast<size_t>(-1) || at == length)
             break;
-        const Transliteration& t = transliteration_of(text[at]);
+        const Transliteration& t = transliteration_of(charsets, text[at]);
         out->append(t.bytes, t.length);
         if (t.no_form)
             no_form++;

@@ -2,23 +2,55 @@
 // as UTF-8 or Windows-1252, and text written in code page 437 with
 // transliteration.
 //
-// Transliteration in the C library follows the LC_CTYPE locale, so the
-// conversions run in one fixed locale, C.UTF-8 (or C where the system
-// lacks it), whatever locale the user has: the same input gives the
-// same data file everywhere.
+// Transliteration in the C library follows the LC_CTYPE locale of the
+// thread that converts, so the conversions keep a fixed locale of their
+// own, C.UTF-8 (or C where the system lacks it), and switch the thread
+// to it only while they transliterate: the same input gives the same
+// data file whatever locale the user or the program around them is in.
 #pragma once
 
 #include <cstddef>
+#include <iconv.h>
+#include <locale.h>
 #include <string>
 
 // Code points, one wchar_t each: the C library's wide characters are
 // UCS-4.
 static_assert(sizeof(wchar_t) == 4, "wide characters hold a whole code point");
 
-// Sets the fixed locale and opens the conversions. False when the C
+// What transliteration made of one character, kept by code point.
+struct Transliteration {
+    wchar_t character;   // 0: the slot is free (NUL never gets here)
+    bool no_form;        // nothing had a form: written as ?
+    unsigned char length;
+    char bytes[48];
+};
+
+// Slots of the transliteration cache: transliteration is slow, and the
+// same few characters come up again and again.
+constexpr int charset_transliteration_slots = 4096;
+
+// The conversions one import works with, and what they have learned.
+// Each thread that converts has its own.
+struct Charsets {
+    iconv_t from_utf8;
+    iconv_t from_windows_1252;
+    iconv_t to_cp437;              // characters that have a form there
+    iconv_t to_cp437_translit;     // with the fixed locale's transliteration
+    locale_t locale;               // the fixed locale; 0 where none could be made
+    // What transliteration writes for a character that no rule names
+    // (the locale's "default missing" text); empty where there is none.
+    std::string missing_mark;
+    Transliteration transliterations[charset_transliteration_slots];
+};
+
+// Makes the fixed locale and opens the conversions. False when the C
 // library cannot convert to code page 437 (as CP437 or IBM437), or from
-// UTF-8 or Windows-1252.
-bool charset_open();
+// UTF-8 or Windows-1252; nothing is left open then.
+bool charset_open(Charsets* charsets);
+
+// Closes the conversions and frees the fixed locale.
+void charset_close(Charsets* charsets);
 
 enum CharsetRead {
     charset_read_utf8,
@@ -29,7 +61,7 @@ enum CharsetRead {
 // as Windows-1252 otherwise; there its five unassigned bytes read as
 // the C1 control characters of the same value, as Windows reads them.
 // Replaces the code points in text.
-CharsetRead charset_decode(const char* bytes, size_t length, std::wstring* text);
+CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length, std::wstring* text);
 
 // Appends length code points to out in code page 437. A character with
 // a form there is written as it is; one without goes through the C
@@ -37,4 +69,4 @@ CharsetRead charset_decode(const char* bytes, size_t length, std::wstring* text)
 // euro sign EUR). Transliteration never writes a control byte: what it
 // would is left out. Returns how many characters had no form at all
 // and became ?.
-long charset_to_cp437(const wchar_t* text, size_t length, std::string* out);
+long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, std::string* out);

@@ -13,10 +13,16 @@ enum ConvertOutcome {
     convert_too_large,   // even wrapped, too many display lines or bytes
 };
 
+// An entry made a data file's entry. Kept from one entry to the next,
+// so that the room of its text and working text is used again.
 struct ConvertedEntry {
     std::string text;       // display lines joined by |, without a line end
     CharsetRead read_as;    // how the bytes were read
     long no_form;           // characters that became ?
+    // The stages on the way, for convert_entry alone.
+    std::wstring code_points;
+    std::string cp437;
+    std::string lines;
 };
 
 // Turns raw, an entry's lines as read (LF after each but maybe the last,
@@ -24,5 +30,7 @@ struct ConvertedEntry {
 // for. The characters are read with charset_decode, then cleaned with
 // clean_code_points, written in code page 437, laid out by clean_lines
 // and wrap_entry. With bars_split_lines (one entry per line), each | of
-// raw starts a new line.
-ConvertOutcome convert_entry(const std::string& raw, bool bars_split_lines, FitBound bound, ConvertedEntry* entry);
+// raw starts a new line. It keeps nothing of its own: all it changes is
+// charsets and entry.
+ConvertOutcome convert_entry(Charsets* charsets, const std::string& raw, bool bars_split_lines, FitBound bound,
+                             ConvertedEntry* entry);

@@ -3,8 +3,8 @@
 
 // Every input imported; skipped binaries and rejected entries count as
 // imported.
-constexpr int exit_imported = 0;
+constexpr int import_exit_imported = 0;
 // An input could not be read, or the output could not be written.
-constexpr int exit_failed = 1;
+constexpr int import_exit_failed = 1;
 // The command line is wrong.
-constexpr int exit_usage = 2;
+constexpr int import_exit_usage = 2;

@@ -44,17 +44,17 @@ const char* const usage_text =
 
 } // namespace
 
-void help_show_usage()
+void import_show_help()
 {
     std::fputs(usage_text, stdout);
 }
 
-void help_show_version()
+void import_show_version()
 {
     std::printf("pimport (pithies) %s\n", PITHIES_VERSION);
 }
 
-void help_show_hint()
+void import_show_hint()
 {
     std::fputs("Try 'pimport --help' for more information.\n", stderr);
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 // The usage and the options, on standard output.
-void help_show_usage();
+void import_show_help();
 
 // The program's name, package and version, on standard output.
-void help_show_version();
+void import_show_version();
 
 // "Try 'pimport --help' ...", on standard error, after a usage error.
-void help_show_hint();
+void import_show_hint();

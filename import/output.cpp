@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ending_signals.h"
+
 namespace {
 
-// The outputs whose temporary files a signal removes.
+// The outputs whose temporary files a signal removes: the one state of
+// the import kept at file scope, since a signal handler reaches nothing
+// else. The outputs registered live as long as the process.
 constexpr int outputs_at_most = 2;
 OutputFile* volatile registered[outputs_at_most];
 volatile sig_atomic_t registered_count;
@@ -74,6 +77,7 @@ std::string output_destination(const char* path)
 
 OutputOpened output_open(OutputFile* output, const char* path)
 {
+    output->shown = path == nullptr ? "standard output" : path;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     output->final_path.clear();
@@ -178,6 +182,10 @@ void output_discard_on_signals()
     struct sigaction action = {};
     action.sa_handler = discard_and_end;
     sigfillset(&action.sa_mask);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaction(signal_number, &action, nullptr);
+    EndingSignals ending;
+    ending_signals_list(&ending);
+    for (int i = 0; i < ending.count; i++) {
+        if (ending.signals[i].kind == ending_signal_request)
+            sigaction(ending.signals[i].number, &action, nullptr);
+    }
 }

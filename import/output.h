@@ -13,6 +13,7 @@
 
 struct OutputFile {
     TextWriter writer;
+    const char* shown;                 // its name in messages: the path, or "standard output"
     std::string final_path;            // the file the temporary one replaces
     char temp_path[PATH_MAX + 32];     // the temporary file; empty when there is none
     int temp_fd;                       // the temporary file, kept open to sync it; -1 without
@@ -34,7 +35,7 @@ enum OutputOpened {
 // file); a device or a FIFO as it is. The file keeps its mode, and its
 // owner where the system allows; a new one gets the mode the umask
 // leaves of 0666. A folder is refused (EISDIR), and so is a file that
-// cannot be written.
+// cannot be written. The output keeps path for its messages.
 OutputOpened output_open(OutputFile* output, const char* path);
 
 // Where path puts its file: the real path of the file it names, or for
@@ -51,7 +52,8 @@ bool output_commit(OutputFile* output);
 // that name as it was.
 void output_discard(OutputFile* output);
 
-// From now on, Ctrl-C, SIGTERM, SIGHUP and SIGQUIT remove the temporary
-// files of the outputs opened so far (at most two) before they end the
-// program as they would have.
+// From now on, the signals that ask a program to end (Ctrl-C, SIGTERM,
+// SIGHUP and SIGQUIT: ending_signal_request) remove the temporary files
+// of the outputs opened so far (at most two) before they end the program
+// as they would have. The outputs must live as long as the process.
 void output_discard_on_signals();

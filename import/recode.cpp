@@ -15,6 +15,12 @@ bool recode_open(Recoder* recoder, const char* from)
     return recoder->cd != reinterpret_cast<iconv_t>(-1);
 }
 
+void recode_close(Recoder* recoder)
+{
+    iconv_close(recoder->cd);
+    recoder->cd = reinterpret_cast<iconv_t>(-1);
+}
+
 void recode_start(Recoder* recoder)
 {
     iconv(recoder->cd, nullptr, nullptr, nullptr, nullptr);

@@ -17,6 +17,9 @@ struct Recoder {
 // to UTF-8. False when the C library knows no such character set.
 bool recode_open(Recoder* recoder, const char* from);
 
+// Closes the conversion recode_open opened.
+void recode_close(Recoder* recoder);
+
 // Readies the conversion for a new input.
 void recode_start(Recoder* recoder);
 

@@ -8,7 +8,7 @@
 namespace {
 
 struct Parsed {
-    ArgumentsResult result;
+    ImportArgumentsResult result;
     ImportArguments arguments;
     std::string message;
     std::vector<std::string> files;
@@ -24,10 +24,10 @@ Parsed parse(std::vector<std::string> words)
         argv.push_back(&w[0]);
     argv.push_back(nullptr);
     Parsed p;
-    char message[arguments_message_size];
-    p.result = arguments_parse(static_cast<int>(kept.size()), argv.data(), &p.arguments, message);
+    char message[import_arguments_message_size];
+    p.result = import_scan_arguments(static_cast<int>(kept.size()), argv.data(), &p.arguments, message);
     p.message = message;
-    if (p.result == arguments_run) {
+    if (p.result == import_arguments_run) {
         for (int i = 0; i < p.arguments.file_count; i++)
             p.files.push_back(p.arguments.files[i]);
     }
@@ -37,7 +37,7 @@ Parsed parse(std::vector<std::string> words)
 TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80_by_25)
 {
     Parsed p = parse({});
-    ASSERT_EQ(p.result, arguments_run);
+    ASSERT_EQ(p.result, import_arguments_run);
     EXPECT_EQ(p.arguments.output_path, nullptr);
     EXPECT_EQ(p.arguments.rejects_path, nullptr);
     EXPECT_EQ(p.arguments.from, nullptr);
@@ -53,7 +53,7 @@ TEST(ImportArguments, should_take_every_option_in_its_short_and_long_forms_among
 {
     Parsed p = parse({"a.txt", "-o", "out.dat", "--lines", "-d", "#", "--from=LATIN1", "-", "--screen=132x43",
                       "--rejects", "bad.txt", "-q", "b.txt"});
-    ASSERT_EQ(p.result, arguments_run) << p.message;
+    ASSERT_EQ(p.result, import_arguments_run) << p.message;
     EXPECT_STREQ(p.arguments.output_path, "out.dat");
     EXPECT_STREQ(p.arguments.rejects_path, "bad.txt");
     EXPECT_STREQ(p.arguments.from, "LATIN1");
@@ -65,7 +65,7 @@ TEST(ImportArguments, should_take_every_option_in_its_short_and_long_forms_among
     EXPECT_EQ(p.files, (std::vector<std::string>{"a.txt", "-", "b.txt"}));
 
     Parsed l = parse({"--output=x.dat", "--delimiter=@", "--quiet", "--screen", "40X12", "--", "-q"});
-    ASSERT_EQ(l.result, arguments_run) << l.message;
+    ASSERT_EQ(l.result, import_arguments_run) << l.message;
     EXPECT_STREQ(l.arguments.output_path, "x.dat");
     EXPECT_EQ(l.arguments.delimiter, '@');
     EXPECT_EQ(l.arguments.width, 40);
@@ -76,9 +76,9 @@ TEST(ImportArguments, should_take_every_option_in_its_short_and_long_forms_among
 
 TEST(ImportArguments, should_answer_help_and_version)
 {
-    EXPECT_EQ(parse({"--help"}).result, arguments_help);
-    EXPECT_EQ(parse({"a", "--version", "-x"}).result, arguments_version);
-    EXPECT_EQ(parse({"--he"}).result, arguments_help) << "a long option may be shortened";
+    EXPECT_EQ(parse({"--help"}).result, import_arguments_help);
+    EXPECT_EQ(parse({"a", "--version", "-x"}).result, import_arguments_version);
+    EXPECT_EQ(parse({"--he"}).result, import_arguments_help) << "a long option may be shortened";
 }
 
 TEST(ImportArguments, should_describe_each_usage_error)
@@ -106,7 +106,7 @@ TEST(ImportArguments, should_describe_each_usage_error)
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.words);
-        EXPECT_EQ(p.result, arguments_wrong) << c.message;
+        EXPECT_EQ(p.result, import_arguments_wrong) << c.message;
         EXPECT_EQ(p.message, c.message);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale.h>
 #include <string>
 
 #include "import/charset.h"
@@ -11,15 +12,18 @@
 
 namespace {
 
-void open_once()
-{
-    static const bool opened = charset_open();
-    ASSERT_TRUE(opened);
-}
+struct CharsetTest : testing::Test {
+    Charsets charsets;
 
-TEST(CharsetDecode, should_read_valid_utf8_as_utf8_and_anything_else_as_windows_1252)
+    void SetUp() override { ASSERT_TRUE(charset_open(&charsets)); }
+    void TearDown() override { charset_close(&charsets); }
+};
+
+using CharsetDecode = CharsetTest;
+using CharsetToCp437 = CharsetTest;
+
+TEST_F(CharsetDecode, should_read_valid_utf8_as_utf8_and_anything_else_as_windows_1252)
 {
-    open_once();
     struct Case {
         std::string bytes;
         CharsetRead read_as;
@@ -44,14 +48,13 @@ TEST(CharsetDecode, should_read_valid_utf8_as_utf8_and_anything_else_as_windows_
     };
     for (const Case& c : cases) {
         std::wstring text = L"left over";
-        EXPECT_EQ(charset_decode(c.bytes.data(), c.bytes.size(), &text), c.read_as) << c.what;
+        EXPECT_EQ(charset_decode(&charsets, c.bytes.data(), c.bytes.size(), &text), c.read_as) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
     }
 }
 
-TEST(CharsetToCp437, should_transliterate_and_count_what_has_no_form)
+TEST_F(CharsetToCp437, should_transliterate_and_count_what_has_no_form)
 {
-    open_once();
     struct Case {
         std::wstring text;
         std::string cp437;
@@ -73,27 +76,50 @@ TEST(CharsetToCp437, should_transliterate_and_count_what_has_no_form)
     };
     for (const Case& c : cases) {
         std::string out = "kept ";
-        EXPECT_EQ(charset_to_cp437(c.text.data(), c.text.size(), &out), c.no_form) << c.what;
+        EXPECT_EQ(charset_to_cp437(&charsets, c.text.data(), c.text.size(), &out), c.no_form) << c.what;
         EXPECT_EQ(out, "kept " + c.cp437) << c.what;
     }
 }
 
 // Transliteration in the C library follows the locale; the conversions
 // keep to their own.
-TEST(CharsetToCp437, should_not_follow_the_locale_the_program_is_in)
+TEST_F(CharsetToCp437, should_not_follow_the_locale_the_program_is_in)
 {
-    open_once();
     const std::wstring text = L"\x263A \x00A6 \x03C9 e\x0301";
     std::string before;
-    charset_to_cp437(text.data(), text.size(), &before);
+    charset_to_cp437(&charsets, text.data(), text.size(), &before);
     for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
         ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
         std::string now;
-        charset_to_cp437(text.data(), text.size(), &now);
+        charset_to_cp437(&charsets, text.data(), text.size(), &now);
         EXPECT_EQ(now, before) << locale;
+        Charsets opened_there;
+        ASSERT_TRUE(charset_open(&opened_there)) << locale;
+        std::string fresh;
+        charset_to_cp437(&opened_there, text.data(), text.size(), &fresh);
+        charset_close(&opened_there);
+        EXPECT_EQ(fresh, before) << "opened in " << locale;
     }
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(before, ":) | ? e");
+}
+
+// The conversions switch to their locale only while they transliterate:
+// the thread is left in the locale it was in, for whatever else the
+// program does in it.
+TEST(Charsets, should_leave_the_thread_in_the_locale_it_was_in)
+{
+    const locale_t before = uselocale(static_cast<locale_t>(nullptr));
+    Charsets* charsets = new Charsets;
+    ASSERT_TRUE(charset_open(charsets));
+    EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), before) << "opened";
+    const std::wstring text = L"\x263A \x03C9 \x2122";   // none has a form, so each is transliterated
+    std::string out;
+    charset_to_cp437(charsets, text.data(), text.size(), &out);
+    EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), before) << "transliterated";
+    charset_close(charsets);
+    delete charsets;
+    EXPECT_EQ(out, ":) ? (TM)");
 }
 
 struct Recoded {
@@ -111,7 +137,7 @@ Recoded recode(const char* from, const std::vector<std::string>& pieces)
     for (size_t i = 0; i < pieces.size(); i++)
         recode_add(&recoder, pieces[i].data(), pieces[i].size(), i + 1 == pieces.size(), &r.utf8);
     r.invalid = recoder.invalid;
-    iconv_close(recoder.cd);
+    recode_close(&recoder);
     return r;
 }
 

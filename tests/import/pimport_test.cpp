@@ -10,6 +10,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -36,15 +37,18 @@ std::string tall_entry(int count)
 
 struct PimportTest : testing::Test {
     TempDir dir;
+    std::string binary = PIMPORT_BINARY;
+    bool unprivileged = false;   // as nobody when the tests run as root
 
     RunResult run(std::vector<std::string> arguments, const std::string& input = "",
                   const std::vector<std::string>& env = {})
     {
-        arguments.insert(arguments.begin(), PIMPORT_BINARY);
+        arguments.insert(arguments.begin(), binary);
         RunOptions options;
         options.directory = dir.path;
         options.input = input;
         options.env = env;
+        options.unprivileged = unprivileged;
         RunResult result = run_program(arguments, options);
         EXPECT_FALSE(result.timed_out);
         EXPECT_EQ(result.signal, 0);
@@ -211,18 +215,24 @@ TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_import_the_others)
     EXPECT_EQ(file("out.dat"), "good\r\n") << "the output is written all the same";
 }
 
+// Root reads and writes every file, so there the tool runs as the user
+// nobody: from a copy of it that user may run, in a folder that user
+// owns.
 TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read_or_replace)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads and writes every file";
+    TempDir tools;
+    binary = program_copy(tools.path, PIMPORT_BINARY);
+    unprivileged = true;
     dir.write("secret", "secret\n");
+    mkdir(dir.at("locked").c_str(), 0755);
+    dir.write("locked/quotes.dat", "old\r\n");
+    hand_to_run_user(dir.path);
+
     chmod(dir.at("secret").c_str(), 0);
     RunResult r = run({"secret"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "pimport: secret: Permission denied\n" + summary(0, 0, 0, 0));
 
-    mkdir(dir.at("locked").c_str(), 0755);
-    dir.write("locked/quotes.dat", "old\r\n");
     chmod(dir.at("locked").c_str(), 0555);
     RunResult locked = run({"-o", "locked/quotes.dat"}, "new\n");
     chmod(dir.at("locked").c_str(), 0755);

@@ -2,6 +2,8 @@
 
 #include "support/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -185,15 +187,31 @@ bool PtySession::start(const std::vector<std::string>& argv, const std::string& 
     return job > 0;
 }
 
-void PtySession::type(const std::string& bytes)
+void PtySession::type(const std::string& bytes, int timeout_ms)
 {
+    long long deadline = now_ms() + timeout_ms;
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
+        if (n > 0) {
             done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR && errno != EAGAIN)
+            continue;
+        }
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
             return;
+        long long remaining = deadline - now_ms();
+        if (remaining <= 0) {
+            const size_t shown = 40;
+            ADD_FAILURE() << "the terminal took " << done << " of " << bytes.size() << " bytes typed in "
+                          << timeout_ms << " ms (has the program stopped reading?): "
+                          << testing::PrintToString(bytes.substr(0, shown)) << (bytes.size() > shown ? "..." : "");
+            return;
+        }
+        // The output is taken too: a program blocked writing to its
+        // terminal reads nothing more.
+        pollfd p = {master, POLLOUT | POLLIN, 0};
+        poll(&p, 1, static_cast<int>(remaining < 50 ? remaining : 50));
+        take_output();
     }
 }
 
@@ -218,6 +236,15 @@ void PtySession::pump(int timeout_ms)
 {
     pollfd polls[2] = {{master, POLLIN, 0}, {events, POLLIN, 0}};
     poll(polls, 2, timeout_ms);
+    take_output();
+    send_due_replies();
+    read_events();
+}
+
+// Feeds what the program has written into the emulator and queues the
+// answers to the cursor reports it asked for.
+void PtySession::take_output()
+{
     char buffer[65536];
     for (;;) {
         ssize_t n = read(master, buffer, sizeof buffer);
@@ -230,8 +257,6 @@ void PtySession::pump(int timeout_ms)
         if (options.answer_cursor_reports && !replies.empty())
             due_replies.emplace_back(now_ms() + options.reply_delay_ms, replies);
     }
-    send_due_replies();
-    read_events();
 }
 
 void PtySession::send_due_replies()

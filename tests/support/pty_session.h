@@ -39,8 +39,12 @@ struct PtySession {
     bool start(const std::vector<std::string>& argv, const std::string& prelude = "",
                const std::string& typed_ahead = "");
 
-    // Types bytes at the terminal.
-    void type(const std::string& bytes);
+    // Types bytes at the terminal, taking what the program writes
+    // meanwhile, so that one that writes back what it reads goes on.
+    // Bytes the terminal has not taken within timeout_ms fail the test
+    // (as EXPECT does): the message gives the first of them and how many
+    // of them were taken.
+    void type(const std::string& bytes, int timeout_ms = 5000);
 
     // Pumps the program's output into the emulator until condition holds
     // or timeout_ms passes. Returns whether it held.
@@ -80,6 +84,7 @@ struct PtySession {
 
 private:
     void pump(int timeout_ms);
+    void take_output();
     void read_events();
     void send_due_replies();
     int leader = -1;

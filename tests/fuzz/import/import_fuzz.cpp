@@ -1,44 +1,115 @@
-// The import over arbitrary input: the collection is read as the tool
-// reads it (in the fortune format or one entry a line, as UTF-8 or in a
-// named character set) on an arbitrary screen, and every entry written
-// is a data file's entry that fits: no control byte, CR or LF in it, and
-// the viewer, psieve and paudit, by their own rules, all take it there.
+// The import over arbitrary input, through the function the tool reads
+// each input with: the collection is read as the tool reads it (in the
+// fortune format or one entry a line, as UTF-8 or in a named character
+// set) on an arbitrary screen, into a data file and rejects in memory.
+// Every entry read is written or rejected; every entry written is a data
+// file's entry that fits: no control byte, CR or LF in it, and the
+// viewer, psieve and paudit, by their own rules, all take it there.
+// The reader alone, over the same input, never holds a piece much
+// longer than its cap.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fuzz_input.h"
 #include "import/charset.h"
-#include "import/convert.h"
+#include "import/collection.h"
 #include "import/fit.h"
 #include "import/fortune.h"
 #include "import/recode.h"
+#include "import/run.h"
 #include "support/real_rules.h"
 
 namespace {
 
 const char* const character_sets[] = {"UTF-16", "ISO-8859-1", "SHIFT_JIS", "UTF-8"};
 constexpr int character_set_count = sizeof character_sets / sizeof character_sets[0];
-Recoder recoders[character_set_count];
 const char delimiters[] = {'%', '%', '%', '#', '|', '-', '*', '~'};
 
+// A run for each way of reading the characters: as UTF-8, and with
+// --from for each character set above. Their conversions stay open from
+// one input to the next, as in one run of the tool over many inputs.
+ImportRun runs[1 + character_set_count];
+
 MemoryFile input;
+MemoryFile data_file;
+MemoryFile rejects;
 FortuneReader reader;
-FortuneEntry entry;
-ConvertedEntry converted;
+FortuneEntry piece;
+
+// Points an output of the run at a file in memory, emptied.
+void write_to(OutputFile* output, const MemoryFile& file)
+{
+    memory_file_put(file, "");
+    if (lseek(file.fd, 0, SEEK_SET) != 0)
+        std::abort();
+    output->shown = "standard output";
+    output->temp_path[0] = '\0';
+    output->temp_fd = -1;
+    int fd = dup(file.fd);   // the writer closes its own
+    if (fd < 0)
+        std::abort();
+    text_writer_attach(&output->writer, fd);
+}
+
+std::string contents(const MemoryFile& file)
+{
+    struct stat st;
+    if (fstat(file.fd, &st) != 0)
+        std::abort();
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    if (!bytes.empty() && pread(file.fd, &bytes[0], bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    return bytes;
+}
+
+void check_entry(const std::string& text, int width, int height)
+{
+    FUZZ_CHECK(!text.empty());
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        FUZZ_CHECK(u >= 0x20 && u != 0x7F);
+    }
+    FUZZ_CHECK(fit_entry_holds(text.data(), text.size(), fit_bound(width, height)));
+    RealVerdicts verdicts = real_verdicts(text, width, height);
+    FUZZ_CHECK(verdicts.viewer_reads_whole);
+    FUZZ_CHECK(verdicts.viewer_shows);
+    FUZZ_CHECK(verdicts.sieve_keeps);
+    FUZZ_CHECK(verdicts.audit_passes);
+}
+
+// The data file's entries, each ended by CR LF; returns how many.
+long long check_data_file(const std::string& data, int width, int height)
+{
+    long long entries = 0;
+    size_t at = 0;
+    while (at < data.size()) {
+        size_t end = data.find("\r\n", at);
+        FUZZ_CHECK(end != std::string::npos);
+        check_entry(data.substr(at, end - at), width, height);
+        entries++;
+        at = end + 2;
+    }
+    return entries;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!charset_open())
-        std::abort();
-    for (int i = 0; i < character_set_count; i++) {
-        if (!recode_open(&recoders[i], character_sets[i]))
+    for (int i = 0; i <= character_set_count; i++) {
+        ImportRun& run = runs[i];
+        if (!charset_open(&run.charsets))
+            std::abort();
+        run.arguments.from = i == 0 ? nullptr : character_sets[i - 1];
+        if (run.arguments.from != nullptr && !recode_open(&run.recoder, run.arguments.from))
             std::abort();
     }
     input = memory_file_create("import-input");
+    data_file = memory_file_create("import-data-file");
+    rejects = memory_file_create("import-rejects");
     return 0;
 }
 
@@ -49,39 +120,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
     bool one_per_line = options & 1;
-    Recoder* recoder = options & 2 ? &recoders[(options >> 2) % character_set_count] : nullptr;
+    ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
     memory_file_put(input, take_rest(&in));
     if (lseek(input.fd, 0, SEEK_SET) != 0)
         std::abort();
 
-    FitBound bound = fit_bound(width, height);
-    fortune_start(&reader, input.fd, delimiter, one_per_line, recoder);
+    run.arguments.delimiter = delimiter;
+    run.arguments.lines = one_per_line;
+    run.arguments.width = width;
+    run.arguments.height = height;
+    run.totals = ImportTotals{};
+    write_to(&run.output, data_file);
+    write_to(&run.rejects, rejects);
+    run.rejects_open = true;
+    CollectionNotes notes = import_read_collection(&run, input.path, input.fd);
+    FUZZ_CHECK(text_writer_close(&run.output.writer));
+    FUZZ_CHECK(text_writer_close(&run.rejects.writer));
+
+    const ImportTotals& totals = run.totals;
+    if (notes.binary)
+        FUZZ_CHECK(totals.read == 0);
+    FUZZ_CHECK(totals.read == totals.written + totals.rejected);
+    FUZZ_CHECK(notes.windows_1252 <= totals.read);
+    FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
+    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected == 0));
+
+    // The reader on its own, for the size of what it holds.
+    if (lseek(input.fd, 0, SEEK_SET) != 0)
+        std::abort();
+    fortune_start(&reader, input.fd, delimiter, one_per_line, run.arguments.from ? &run.recoder : nullptr);
     if (fortune_looks_binary(&reader))
         return 0;
     for (;;) {
-        FortuneStep step = fortune_next(&reader, &entry);
+        FortuneStep step = fortune_next(&reader, &piece);
         FUZZ_CHECK(step != fortune_failed);
         if (step == fortune_end)
             break;
-        FUZZ_CHECK(entry.raw.size() <= fortune_entry_cap + 128 * 1024);
-        if (entry.oversized)
-            continue;
-        ConvertOutcome outcome = convert_entry(entry.raw, one_per_line, bound, &converted);
-        if (outcome != convert_fits)
-            continue;
-        const std::string& text = converted.text;
-        FUZZ_CHECK(!text.empty());
-        for (char c : text) {
-            unsigned char u = static_cast<unsigned char>(c);
-            FUZZ_CHECK(u >= 0x20 && u != 0x7F);
-        }
-        FUZZ_CHECK(fit_entry_holds(text.data(), text.size(), bound));
-        RealVerdicts verdicts = real_verdicts(text, width, height);
-        FUZZ_CHECK(verdicts.viewer_reads_whole);
-        FUZZ_CHECK(verdicts.viewer_shows);
-        FUZZ_CHECK(verdicts.sieve_keeps);
-        FUZZ_CHECK(verdicts.audit_passes);
+        FUZZ_CHECK(piece.raw.size() <= fortune_entry_cap + 128 * 1024);
     }
     return 0;
 }
