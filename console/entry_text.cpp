@@ -38,9 +38,9 @@ void write_entry_text(const char* bytes, size_t length, bool utf8_text)
         return;
     }
     bool utf8 = console_locale_is_utf8();
-    // No byte is sent more than three bytes for itself (a unit of one,
-    // two or four bytes at most three, four and five), so a whole entry
-    // buffer goes to the terminal in one write.
+    // No unit is sent more than three bytes for each of its own (one of
+    // one or two bytes at most three, one of three four, one of four
+    // five), so a whole entry buffer goes to the terminal in one write.
     char out[4096];
     size_t used = 0;
     Utf8Columns line;
