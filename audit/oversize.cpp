@@ -15,7 +15,8 @@ namespace {
 // memchr, and the answer is given as soon as it is certain. Never more
 // than a line buffer's worth is measured. A display line no longer in
 // bytes than the limit fits in columns too, so in a UTF-8 data file
-// only a longer one is measured character by character.
+// only a longer one is measured character by character (none for a
+// width limit below zero, which no line fits).
 bool oversized(const char* text, AuditLimits limits, bool utf8)
 {
     size_t length = strnlen(text, audit_line_buffer_size);
@@ -26,7 +27,8 @@ bool oversized(const char* text, AuditLimits limits, bool utf8)
         size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
         auto bytes = static_cast<int64_t>(end - start);
         if (bytes > limits.width_limit &&
-            (!utf8 || static_cast<int64_t>(utf8_line_columns(text + start, end - start)) > limits.width_limit))
+            (!utf8 || limits.width_limit < 0 ||
+             !utf8_line_fits(text + start, end - start, static_cast<uint64_t>(limits.width_limit))))
             return true;
         if (bar == nullptr)
             break;

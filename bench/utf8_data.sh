@@ -15,16 +15,20 @@
 # code page 437 copies, on the sample and on the pick, to show what
 # reading UTF-8 files costs files without the mark.
 #
-# Needs hyperfine, GNU time and python3 (Debian: hyperfine time
-# python3). The data files go to $BENCH_DIR (default:
-# /tmp/pithies-utf8-bench), about 4 GiB; they are kept for the next run.
-# Run it without a terminal in the way (setsid) or on one of 80 x 25,
-# since the limits follow the screen.
+# The runs to compare take turns (bench/alternate.sh), $ROUNDS rounds
+# of them (default 11), and the medians are compared: the machine's load
+# then weighs on both alike. Needs hyperfine, GNU time and python3
+# (Debian: hyperfine time python3). The data files go to $BENCH_DIR
+# (default: /tmp/pithies-utf8-bench), about 4 GiB; they are kept for the
+# next run. Run it without a terminal in the way (setsid) or on one of
+# 80 x 25, since the limits follow the screen.
 set -eu
 for tool in hyperfine /usr/bin/time python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install hyperfine time python3" >&2; exit 1; }
 done
 cd "$(dirname "$0")/.."
+alternate=$(realpath bench/alternate.sh)
+rounds=${ROUNDS:-11}
 build=$(realpath "${1:-build}")
 reference=${2:+$(realpath "$2")}
 dir=${BENCH_DIR:-/tmp/pithies-utf8-bench}
@@ -92,12 +96,9 @@ for kind in mixed cjk; do
     echo "== $kind: entries $(grep -c '' "../$kind-utf8.dat")," \
         "listed in UTF-8 $("$build/paudit" "../$kind-utf8.dat" | grep -c '^Line #')," \
         "in the copy $("$build/paudit" "../$kind-0x82.dat" | grep -c '^Line #')"
-    echo "== paudit on the 1 GiB $kind UTF-8 file against its 0x82 copy"
-    hyperfine -N --warmup 2 --runs 10 --output=null \
-        "$build/paudit ../$kind-utf8.dat" "$build/paudit ../$kind-0x82.dat"
-    echo "== psieve on the same"
-    hyperfine -N --warmup 2 --runs 10 --output=null \
-        "$build/psieve ../$kind-utf8.dat" "$build/psieve ../$kind-0x82.dat"
+    echo "== paudit and psieve on the 0x82 copy of the 1 GiB $kind file, then on the UTF-8 file"
+    "$alternate" "$rounds" "$build/paudit ../$kind-0x82.dat" "$build/paudit ../$kind-utf8.dat"
+    "$alternate" "$rounds" "$build/psieve ../$kind-0x82.dat" "$build/psieve ../$kind-utf8.dat"
 done
 
 echo "== the pick on a 1 GiB UTF-8 file against one on 1 KiB"
@@ -117,9 +118,9 @@ printf '%-22s pithies %s\n' mixed-utf8.dat "$(/usr/bin/time -f %M "$build/pithie
 if [ -n "$reference" ]; then
     sample=$(realpath "$OLDPWD/data/pithies.dat")
     for f in ../mixed-0x82.dat ../cjk-0x82.dat; do
-        echo "== code page 437: $(basename "$f"), this build against the reference"
-        hyperfine -N --warmup 2 --runs 10 --output=null \
-            "$build/paudit $f" "$reference/paudit $f" "$build/psieve $f" "$reference/psieve $f"
+        echo "== code page 437: $(basename "$f"), the reference, then this build"
+        "$alternate" "$rounds" "$reference/paudit $f" "$build/paudit $f"
+        "$alternate" "$rounds" "$reference/psieve $f" "$build/psieve $f"
     done
     echo "== code page 437: the sample and a pick on 1 GiB, this build against the reference"
     hyperfine -N --warmup 50 --runs 500 --output=null \

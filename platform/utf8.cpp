@@ -110,6 +110,26 @@ __attribute__((always_inline)) inline int width_of(int32_t code)
     return static_cast<int>(slot & 7) - 1;
 }
 
+// The first byte from p on that is not ASCII, or end: eight bytes at a
+// time while eight are left, so that a run of any length costs a step
+// or two.
+__attribute__((always_inline)) inline const unsigned char* past_ascii(const unsigned char* p,
+                                                                     const unsigned char* end)
+{
+    constexpr uint64_t high_bits = 0x8080808080808080u;
+    while (end - p >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        uint64_t high = eight & high_bits;
+        if (high != 0)
+            return p + __builtin_ctzll(high) / 8;
+        p += 8;
+    }
+    while (p < end && *p < 0x80)
+        p++;
+    return p;
+}
+
 bool is_teletype_move(unsigned byte)
 {
     return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
@@ -157,37 +177,27 @@ Utf8Unit utf8_next_unit(Utf8Columns* line, const char* bytes, size_t length)
     return unit_after(line, sequence.length, sequence.cut ? utf8_ill_formed : sequence.code);
 }
 
-uint64_t utf8_columns_add(Utf8Columns* state, const char* bytes, size_t length)
+namespace {
+
+// Adds the columns of the units from p to end to columns, on from what
+// line says, and returns the sum; a sequence that end cuts is left in
+// line->hold. With settle_early it stops as soon as the sum is known to
+// be above limit or at most limit (the bytes left never count more
+// columns than they are), and returns a sum above limit in the first
+// case and one of at most limit in the second; line is then of no more
+// use.
+template <bool settle_early>
+__attribute__((always_inline)) inline uint64_t add_units(Utf8Columns* line, const unsigned char* p,
+                                                        const unsigned char* end, uint64_t columns, uint64_t limit)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* end = p + length;
-    uint64_t columns = 0;
-    // Worked on in a copy, which can stay in registers while the bytes
-    // are read.
-    Utf8Columns copy = *state;
-    Utf8Columns* line = &copy;
-    if (line->held > 0 && p < end) {
-        // The held bytes are a prefix that could still be well formed, so
-        // the unit they start takes them all and some of the new bytes.
-        unsigned char joined[4];
-        size_t held = line->held;
-        size_t taken = static_cast<size_t>(end - p) < 4 - held ? static_cast<size_t>(end - p) : 4 - held;
-        std::memcpy(joined, line->hold, held);
-        std::memcpy(joined + held, p, taken);
-        Utf8Sequence sequence = decode(joined, held + taken);
-        if (sequence.cut) {
-            std::memcpy(state->hold + held, p, taken);
-            state->held = static_cast<uint8_t>(held + taken);
-            return 0;
-        }
-        columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
-        p += static_cast<size_t>(sequence.length) - held;
-        line->held = 0;
-    }
     while (p < end) {
+        if (settle_early) {
+            auto left = static_cast<uint64_t>(end - p);
+            if (columns > limit || columns + left <= limit)
+                return columns > limit ? columns : columns + left;
+        }
         const unsigned char* ascii = p;
-        while (p < end && *p < 0x80)
-            p++;
+        p = past_ascii(p, end);
         if (p > ascii) {
             columns += static_cast<uint64_t>(p - ascii);
             line->before = is_teletype_move(p[-1]) ? utf8_before_nothing : utf8_before_single;
@@ -222,6 +232,39 @@ uint64_t utf8_columns_add(Utf8Columns* state, const char* bytes, size_t length)
         columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
         p += sequence.length;
     }
+    return columns;
+}
+
+} // namespace
+
+uint64_t utf8_columns_add(Utf8Columns* state, const char* bytes, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + length;
+    uint64_t columns = 0;
+    // Worked on in a copy, which can stay in registers while the bytes
+    // are read.
+    Utf8Columns copy = *state;
+    Utf8Columns* line = &copy;
+    if (line->held > 0 && p < end) {
+        // The held bytes are a prefix that could still be well formed, so
+        // the unit they start takes them all and some of the new bytes.
+        unsigned char joined[4];
+        size_t held = line->held;
+        size_t taken = static_cast<size_t>(end - p) < 4 - held ? static_cast<size_t>(end - p) : 4 - held;
+        std::memcpy(joined, line->hold, held);
+        std::memcpy(joined + held, p, taken);
+        Utf8Sequence sequence = decode(joined, held + taken);
+        if (sequence.cut) {
+            std::memcpy(state->hold + held, p, taken);
+            state->held = static_cast<uint8_t>(held + taken);
+            return 0;
+        }
+        columns += static_cast<uint64_t>(unit_after(line, sequence.length, sequence.code).columns);
+        p += static_cast<size_t>(sequence.length) - held;
+        line->held = 0;
+    }
+    columns = add_units<false>(line, p, end, columns, 0);
     *state = copy;
     return columns;
 }
@@ -241,4 +284,15 @@ uint64_t utf8_line_columns(const char* bytes, size_t length)
     utf8_columns_start(&line);
     uint64_t columns = utf8_columns_add(&line, bytes, length);
     return columns + utf8_columns_end(&line);
+}
+
+bool utf8_line_fits(const char* bytes, size_t length, uint64_t limit)
+{
+    if (length <= limit)
+        return true;
+    Utf8Columns line;
+    utf8_columns_start(&line);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    uint64_t columns = add_units<true>(&line, p, p + length, 0, limit);
+    return columns + (line.held > 0 ? 1 : 0) <= limit;
 }

@@ -161,10 +161,13 @@ bool entry_is_bad_utf8(const char* text, int length, SieveLimits limits)
         const char* line = *start == '|' ? start + 1 : start;
         const char* bar = static_cast<const char*>(std::memchr(line, '|', static_cast<size_t>(end - line)));
         const char* stop = bar ? bar : end;
-        if (stop - start >= limits.width_limit &&
-            static_cast<uint64_t>(line - start) + utf8_line_columns(line, static_cast<size_t>(stop - line)) >=
-                limits.width_limit)
-            return true;
+        // The run is bad when its bar and the line's columns reach the
+        // limit: the line must fit in what is left of it less one.
+        if (stop - start >= limits.width_limit) {
+            auto room = static_cast<int64_t>(limits.width_limit) - (line - start) - 1;
+            if (room < 0 || !utf8_line_fits(line, static_cast<size_t>(stop - line), static_cast<uint64_t>(room)))
+                return true;
+        }
         if (count >= limits.height_limit)
             return true;
         if (bar == nullptr)

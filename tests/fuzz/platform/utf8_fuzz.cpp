@@ -1,6 +1,7 @@
 // The UTF-8 column measure on any bytes: a line never counts more
-// columns than it has bytes, and every way of calling it (whole, unit
-// by unit, in pieces cut anywhere) gives the same count, and so does
+// columns than it has bytes, every way of calling it (whole, unit by
+// unit, in pieces cut anywhere, within a limit) gives the same count,
+// and so does
 // every caller: the checking tool's display line and the sorting
 // tool's run, whole and in pieces, are as long as the measure says.
 #include <cstdlib>
@@ -53,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += static_cast<size_t>(unit.length);
     }
     if (by_units != whole)
+        std::abort();
+    uint64_t limit = (first_cut << 8 | second_cut) % (length + 2);
+    if (utf8_line_fits(line.data(), length, limit) != (whole <= limit) ||
+        !utf8_line_fits(line.data(), length, whole) || (whole > 0 && utf8_line_fits(line.data(), length, whole - 1)))
         std::abort();
 
     size_t a = length == 0 ? 0 : first_cut % (length + 1);
