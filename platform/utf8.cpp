@@ -111,8 +111,8 @@ __attribute__((always_inline)) inline int width_of(int32_t code)
 }
 
 // The first byte from p on that is not ASCII, or end: eight bytes at a
-// time while eight are left, so that a run of any length costs a step
-// or two.
+// time while eight are left, so that a long run costs a step for each
+// eight of its bytes, then byte by byte within the last eight.
 __attribute__((always_inline)) inline const unsigned char* past_ascii(const unsigned char* p,
                                                                      const unsigned char* end)
 {
@@ -120,9 +120,8 @@ __attribute__((always_inline)) inline const unsigned char* past_ascii(const unsi
     while (end - p >= 8) {
         uint64_t eight;
         std::memcpy(&eight, p, sizeof eight);
-        uint64_t high = eight & high_bits;
-        if (high != 0)
-            return p + __builtin_ctzll(high) / 8;
+        if ((eight & high_bits) != 0)
+            break;
         p += 8;
     }
     while (p < end && *p < 0x80)
