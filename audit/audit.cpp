@@ -1,5 +1,6 @@
 #include "audit/audit.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "console/console.h"
 #include "console/entry_text.h"
 #include "platform/ascii.h"
+#include "platform/data_places.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -27,6 +29,8 @@ struct AuditRun {
     bool utf8;
     // One read: at most audit_read_size bytes of a line and a NUL.
     char line_buffer[audit_line_buffer_size];
+    // The data file found in the shared places when none was named.
+    char found_path[PATH_MAX + 32];
 };
 
 // Opens the file the path names as typed, and only where nothing has
@@ -63,7 +67,11 @@ int audit_main(int argc, char** argv)
     AuditArguments arguments = audit_scan_arguments(argc, argv);
     if (arguments.help)
         audit_show_help();
+    if (arguments.version)
+        audit_show_version();
     char* path = arguments.data_path;
+    if (argc < 2 || argv[1] == nullptr)
+        path = data_path_for_tool(argc > 0 ? argv[0] : nullptr, path, run.found_path, sizeof run.found_path);
     open_data_file(data_file, path);
     run.utf8 = text_reader_take_utf8_mark(data_file);
 

@@ -5,11 +5,13 @@
 
 #include "audit/exit_codes.h"
 #include "console/console.h"
+#include "platform/process.h"
+#include "platform/version.h"
 
 namespace {
 
 const char* const help_text =
-    "PAUDIT  Lists the sayings of a PITHIES file that do not fit the screen\n"
+    "PAUDIT %s  Lists the sayings of a PITHIES file that do not fit the screen\n"
     "        Checks PITHIES files for lines that are too long to display in a\n"
     "        window.  Maximum line length depends on your current video mode; if\n"
     "        you run PAUDIT while in 132 column mode, each line will be checked\n"
@@ -26,6 +28,13 @@ const char* const help_text =
 void audit_show_help()
 {
     ScreenSize screen = screen_size();
-    std::printf(help_text, screen.width, screen.height);
+    std::printf(help_text, pithies_version, screen.width, screen.height);
     std::exit(audit_exit_refused);
+}
+
+void audit_show_version()
+{
+    version_write_line("paudit");
+    process_check_standard_output("paudit", audit_exit_refused);
+    std::exit(audit_exit_checked);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <uninorm.h>
 
 #include "console/console_config.h"
 
@@ -12,12 +13,45 @@ namespace {
 constexpr int attr_plain = -1;
 constexpr int attr_unknown = -2;
 
+bool is_ascii_letter(ucs4_t code)
+{
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+// The plain letter a character reads as outside a UTF-8 locale: the
+// first character of its full compatibility decomposition, where that
+// is an ASCII letter (e with acute gives e, the feminine ordinal a),
+// and s, A and a for sharp s and the ligatures AE and ae, which have
+// none. 0 for any other character.
+char plain_letter(ucs4_t code)
+{
+    switch (code) {
+    case 0x00DF:
+        return 's';
+    case 0x00C6:
+        return 'A';
+    case 0x00E6:
+        return 'a';
+    default:
+        break;
+    }
+    ucs4_t first = code;
+    ucs4_t parts[UC_DECOMPOSITION_MAX_LENGTH];
+    int tag;
+    // One level at a time, down to a character that has none.
+    while (uc_decomposition(first, &tag, parts) > 0)
+        first = parts[0];
+    return first != code && is_ascii_letter(first) ? static_cast<char>(first) : 0;
+}
+
 char ascii_stand_in(unsigned char byte)
 {
     if (byte == 0)
         return ' ';
     if (byte >= 0x20 && byte <= 0x7E)
         return static_cast<char>(byte);
+    if (char letter = plain_letter(cp437_glyph[byte]))
+        return letter;
     if (byte == 0xB3 || byte == 0xBA)
         return '|';
     if (byte == 0xC4 || byte == 0xCD)
@@ -104,8 +138,11 @@ int render_unit(const Utf8Unit& unit, bool utf8, char* out)
     if (unit.shown < 0x80)
         return render_glyph(static_cast<unsigned char>(unit.shown), utf8, out);
     if (!utf8) {
+        // A letter with marks as its plain letter, a wide one padded
+        // with a blank to its columns; anything else a ? a column.
+        char letter = unit.columns > 0 ? plain_letter(static_cast<ucs4_t>(unit.shown)) : 0;
         for (int i = 0; i < unit.columns; i++)
-            out[i] = '?';
+            out[i] = letter == 0 ? '?' : i == 0 ? letter : ' ';
         return unit.columns;
     }
     int used = 0;

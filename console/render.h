@@ -32,14 +32,19 @@ constexpr size_t render_min_capacity = 128;
 size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t capacity, bool* finished);
 
 // The bytes that show one cell's byte: its glyph as UTF-8, or under
-// ASCII a stand-in (box lines as + - |, anything else outside 0x20 to
-// 0x7E as ?). Returns the count, 1 to 3.
+// ASCII a stand-in: a letter with marks as its plain letter (the first
+// character of the glyph's compatibility decomposition where that is
+// an ASCII letter, s for sharp s, A and a for the ligatures AE and ae),
+// box lines as + - |, anything else outside 0x20 to 0x7E as ?.
+// Returns the count, 1 to 3.
 int render_glyph(unsigned char byte, bool utf8, char* out);
 
 // The bytes that show one unit of a UTF-8 data file's text (see
 // platform/utf8.h): an ASCII byte as render_glyph shows it; a character
 // as itself, or U+FFFD where the measure says so, with a blank before a
-// zero-width character that has a cell of its own; under ASCII one ?
-// for each column a character takes. U+FEFF gives nothing. Returns the
-// count, 0 to 5.
+// zero-width character that has a cell of its own; under ASCII a
+// letter with marks as its plain letter, as render_glyph has it (a
+// blank after it for a wide one's second column), and any other
+// character as one ? for each column it takes. U+FEFF gives nothing.
+// Returns the count, 0 to 5.
 int render_unit(const Utf8Unit& unit, bool utf8, char* out);

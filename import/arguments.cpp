@@ -68,6 +68,14 @@ bool read_delimiter(const char* text, char* delimiter)
     return true;
 }
 
+// An iconv name: a character set, maybe followed by suffixes after a
+// / (//TRANSLIT). Without one before the first /, the C library would
+// take the locale's character set instead.
+bool names_a_character_set(const char* text)
+{
+    return text[0] != '\0' && text[0] != '/';
+}
+
 // The option getopt_long has just passed over, as the user wrote it,
 // for a message about it.
 const char* option_text(char** argv, int next)
@@ -110,6 +118,11 @@ ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArgumen
             }
             break;
         case option_from:
+            if (!names_a_character_set(optarg)) {
+                std::snprintf(message, import_arguments_message_size,
+                              "'--from=%s' names no character set: give one that iconv -l lists", optarg);
+                return import_arguments_wrong;
+            }
             arguments->from = optarg;
             break;
         case option_screen:

@@ -2,10 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "import/fit.h"
+#include "import/rejects.h"
 
 namespace {
+
+const char utf8_mark[] = "\xEF\xBB\xBF";
+constexpr size_t utf8_mark_size = 3;
 
 void write_entry(ImportRun* run, const std::string& text)
 {
@@ -14,37 +19,47 @@ void write_entry(ImportRun* run, const std::string& text)
     import_check_written(run, &run->output);
 }
 
-// Rejected entries go out as they were read, each ended by a delimiter
-// line, so that the rejects are a collection of their own. An entry
-// past the cap comes in pieces; ends tells the last one.
-void write_reject(ImportRun* run, const std::string& raw, bool ends)
+// A data file is code page 437 unless it starts with the UTF-8 mark,
+// which is the file's and no entry's: it is passed over, and the rest
+// read as UTF-8. Returns the conversion to read the rest with: null for
+// UTF-8.
+Recoder* data_file_reading(ImportRun* run, const char* name, int fd)
 {
-    if (!run->rejects_open)
-        return;
-    TextWriter* writer = &run->rejects.writer;
-    text_writer_write_stored(writer, raw.data(), static_cast<int>(raw.size()));
-    if (!raw.empty())
-        run->last_reject_byte = raw.back();
-    if (ends) {
-        if (run->last_reject_byte != '\n' && run->last_reject_byte != '\0')
-            text_writer_write_stored(writer, "\n", 1);
-        char delimiter_line[2] = {run->arguments.delimiter, '\n'};
-        text_writer_write_stored(writer, delimiter_line, 2);
-        run->last_reject_byte = '\0';
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    char start[utf8_mark_size];
+    ssize_t got = at < 0 ? -1 : pread(fd, start, sizeof start, at);
+    if (got == static_cast<ssize_t>(utf8_mark_size) && std::memcmp(start, utf8_mark, utf8_mark_size) == 0) {
+        lseek(fd, at + static_cast<off_t>(utf8_mark_size), SEEK_SET);
+        return nullptr;
     }
-    import_check_written(run, &run->rejects);
+    if (!run->data_file_recoder_open) {
+        run->data_file_recoder_open =
+            recode_open(&run->data_file_recoder, "CP437") || recode_open(&run->data_file_recoder, "IBM437");
+        if (!run->data_file_recoder_open)
+            import_fail(run, "%s: the C library cannot read code page 437", name);
+    }
+    return &run->data_file_recoder;
+}
+
+bool starts_with_utf16_mark(const std::string& bytes)
+{
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
 } // namespace
 
-CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd)
+CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd, CollectionFormat format)
 {
     const ImportArguments& arguments = run->arguments;
-    CollectionNotes notes = {false, 0, 0};
-    Recoder* recoder = arguments.from != nullptr ? &run->recoder : nullptr;
-    fortune_start(&run->reader, fd, arguments.delimiter, arguments.lines, recoder);
+    CollectionNotes notes = {false, false, 0, 0};
+    bool data_file = format == collection_data_file;
+    bool one_per_line = data_file || arguments.lines;
+    Recoder* recoder = data_file ? data_file_reading(run, name, fd)
+                                 : arguments.from != nullptr ? &run->recoder : nullptr;
+    fortune_start(&run->reader, fd, arguments.delimiter, one_per_line, recoder);
     if (fortune_looks_binary(&run->reader)) {
         notes.binary = true;
+        notes.utf16_mark = recoder == nullptr && starts_with_utf16_mark(run->reader.block);
         return notes;
     }
     FitBound bound = fit_bound(arguments.width, arguments.height);
@@ -58,14 +73,14 @@ CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd)
         if (step == fortune_failed)
             import_fail(run, "%s: read error: %s", name, std::strerror(run->reader.error));
         if (entry->oversized) {
-            write_reject(run, entry->raw, entry->last_piece);
+            import_write_reject(run, entry->raw, entry->last_piece);
             if (entry->last_piece) {
                 totals->read++;
-                totals->rejected++;
+                totals->oversized++;
             }
             continue;
         }
-        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, arguments.lines, bound, converted);
+        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, one_per_line, bound, converted);
         if (outcome == convert_empty)
             continue;
         totals->read++;
@@ -76,11 +91,11 @@ CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd)
             totals->written++;
             totals->no_form += converted->no_form;
         } else {
-            write_reject(run, entry->raw, true);
+            import_write_reject(run, entry->raw, true);
             totals->rejected++;
         }
     }
-    if (recoder != nullptr)
+    if (recoder != nullptr && !data_file)
         notes.invalid = recoder->invalid;
     return notes;
 }

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#ifndef PITHIES_VERSION
-#error "PITHIES_VERSION must name the package's version"
-#endif
+#include "platform/version.h"
 
 namespace {
 
@@ -18,7 +16,9 @@ const char* const usage_text =
     "the delimiter alone); with no FILE, or when FILE is -, standard input.\n"
     "\n"
     "  -o, --output=FILE     write the data file to FILE, replacing it only once\n"
-    "                          every entry is written (default: standard output)\n"
+    "                          every input is read and an entry written (default:\n"
+    "                          standard output); FILE may also be an input, read\n"
+    "                          as a data file, to add to it\n"
     "      --lines           one entry per line (blank lines skipped); a | in a\n"
     "                          line starts a new display line\n"
     "  -d, --delimiter=C     the delimiter of the fortune format (default: %)\n"
@@ -28,7 +28,8 @@ const char* const usage_text =
     "      --screen=WxH      the screen every entry must fit, from 40x12 to\n"
     "                          255x255 (default: 80x25)\n"
     "      --rejects=FILE    write the entries too large for the screen to FILE,\n"
-    "                          in the fortune format, as they were read\n"
+    "                          as they were read, so that they import again: one\n"
+    "                          a line if read so, else in the fortune format\n"
     "  -q, --quiet           print no summary\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -37,10 +38,12 @@ const char* const usage_text =
     "many display lines for the screen is left out and counted.\n"
     "\n"
     "Exit status: 0 if every input was imported, 1 if an input could not be\n"
-    "read or the output could not be written, 2 for a usage error.\n"
+    "read, no entry was written or an output could not be written, 2 for a\n"
+    "usage error.\n"
     "\n"
-    "Example: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
-    "         pithies quotes.dat\n";
+    "Examples: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
+    "          pimport -o quotes.dat quotes.dat more.txt    (add to it)\n"
+    "          pithies quotes.dat\n";
 
 } // namespace
 
@@ -51,7 +54,7 @@ void import_show_help()
 
 void import_show_version()
 {
-    std::printf("pimport (pithies) %s\n", PITHIES_VERSION);
+    version_write_line("pimport");
 }
 
 void import_show_hint()

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +14,15 @@
 #include "import/charset.h"
 #include "import/collection.h"
 #include "import/exit_codes.h"
+#include "import/fortune.h"
 #include "import/help.h"
 #include "import/output.h"
 #include "import/recode.h"
 #include "import/run.h"
+#include "import/summary.h"
 #include "platform/process.h"
 
 namespace {
-
-const char* shown_name(const char* path)
-{
-    return path == nullptr ? "standard output" : path;
-}
 
 // "-" names standard input among the files and standard output for
 // the outputs.
@@ -38,9 +36,15 @@ const char* output_path_of(const char* given)
     return given == nullptr || is_standard_stream(given) ? nullptr : given;
 }
 
-bool same_file(const struct stat& a, const struct stat& b)
+const char* shown_output(const char* given)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const char* path = output_path_of(given);
+    return path == nullptr ? "standard output" : path;
+}
+
+const char* shown_input(const char* name)
+{
+    return is_standard_stream(name) ? "standard input" : name;
 }
 
 [[noreturn]] void refuse_usage()
@@ -49,73 +53,117 @@ bool same_file(const struct stat& a, const struct stat& b)
     std::exit(import_exit_usage);
 }
 
-// Writing an output that is also an input would lose that input, and
-// two outputs that are one file would write over each other: both are
-// refused before anything is read.
-void refuse_overwriting_an_input(const ImportArguments& arguments)
+// Works out where an output goes, before anything is opened; one that
+// cannot be written there ends the run.
+void resolve_output(const char* given, OutputTarget* target)
 {
-    const char* output_path = output_path_of(arguments.output_path);
-    const char* rejects_path = output_path_of(arguments.rejects_path);
-    if (arguments.rejects_path != nullptr && output_path == nullptr && rejects_path == nullptr) {
-        import_say("the data file and the rejects cannot both go to standard output");
+    if (!output_resolve(output_path_of(given), target)) {
+        import_say("%s: %s", shown_output(given), std::strerror(errno));
+        std::exit(import_exit_failed);
+    }
+}
+
+// Appending to a data file on standard output (pimport more.txt >>
+// quotes.dat) is safe only when the file ends with a line end: a line
+// cut short would take the first new entry in, and anything after a
+// Ctrl-Z is no longer read. The last byte is read through /proc, since
+// standard output is open for writing only.
+void refuse_appending_after_a_broken_line(const ImportRun& run)
+{
+    const OutputTarget& target = run.output_target;
+    if (target.kind != output_to_stream || target.stream != STDOUT_FILENO)
+        return;
+    struct stat st;
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 || flags < 0 ||
+        (flags & O_APPEND) == 0)
+        return;
+    int fd = open("/proc/self/fd/1", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char last = '\n';
+    bool read = pread(fd, &last, 1, st.st_size - 1) == 1;
+    close(fd);
+    if (!read || last == '\n')
+        return;
+    char name[4096];
+    ssize_t length = readlink("/proc/self/fd/1", name, sizeof name - 1);
+    if (length <= 0 || name[0] != '/')
+        std::strcpy(name, "FILE");
+    else
+        name[length] = '\0';
+    import_say("standard output does not end with a line end: to add to a data file, run pimport -o %s %s FILE...",
+               name, name);
+    std::exit(import_exit_usage);
+}
+
+// Two outputs that are one file would write over each other, and an
+// output written in place that is also an input would lose that input:
+// both are refused before anything is read. The data file may be one
+// of the inputs when it is replaced (the new file is complete before it
+// takes the old one's place): that input is read as a data file.
+void check_outputs(ImportRun* run)
+{
+    const ImportArguments& arguments = run->arguments;
+    const OutputTarget& rejects_target = run->rejects_target;
+    bool rejects = arguments.rejects_path != nullptr;
+    const OutputTarget& data = run->output_target;
+    if (rejects && output_same_file(data, rejects_target)) {
+        if (data.kind == output_to_stream && rejects_target.kind == output_to_stream && data.stream == STDOUT_FILENO &&
+            rejects_target.stream == STDOUT_FILENO)
+            import_say("the data file and the rejects cannot both go to standard output");
+        else
+            import_say("%s: the data file and the rejects would be the same file", shown_output(arguments.output_path));
         refuse_usage();
     }
-    if (output_path != nullptr && rejects_path != nullptr &&
-        output_destination(output_path) == output_destination(rejects_path)) {
-        import_say("%s: the data file and the rejects would be the same file", output_path);
-        refuse_usage();
-    }
-    struct Destination {
-        const char* shown;
-        struct stat st;
-        bool regular;
-    };
-    Destination destinations[2];
-    int count = 0;
-    for (const char* given : {arguments.output_path, arguments.rejects_path}) {
-        if (given == nullptr && count > 0)
-            break;   // no rejects
-        const char* path = output_path_of(given);
-        Destination& d = destinations[count++];
-        d.shown = shown_name(path);
-        int found = path == nullptr ? fstat(STDOUT_FILENO, &d.st) : stat(path, &d.st);
-        d.regular = found == 0 && S_ISREG(d.st.st_mode);
-    }
+    const OutputTarget* targets[2] = {&data, &rejects_target};
+    const char* given[2] = {arguments.output_path, arguments.rejects_path};
     int file_count = arguments.file_count > 0 ? arguments.file_count : 1;
+    bool every_input_the_data_file = true;
     for (int i = 0; i < file_count; i++) {
         const char* name = arguments.file_count > 0 ? arguments.files[i] : "-";
         struct stat st;
         bool found = is_standard_stream(name) ? fstat(STDIN_FILENO, &st) == 0 : stat(name, &st) == 0;
-        for (int d = 0; found && d < count; d++) {
-            if (destinations[d].regular && same_file(st, destinations[d].st)) {
-                import_say("%s: the input is also an output (%s)", is_standard_stream(name) ? "standard input" : name,
-                           destinations[d].shown);
+        bool the_data_file = found && data.kind == output_replaced && output_writes(data, st.st_dev, st.st_ino);
+        every_input_the_data_file = every_input_the_data_file && the_data_file;
+        for (int t = 0; found && !the_data_file && t < (rejects ? 2 : 1); t++) {
+            // Reading and writing one terminal, or /dev/null, loses nothing.
+            if (output_writes(*targets[t], st.st_dev, st.st_ino) && targets[t]->type != S_IFCHR) {
+                import_say("%s: the input is also an output (%s)", shown_input(name), shown_output(given[t]));
                 refuse_usage();
             }
         }
     }
+    run->every_input_one_a_line = arguments.lines || every_input_the_data_file;
+    refuse_appending_after_a_broken_line(*run);
 }
 
-void open_output(ImportRun* run, OutputFile* file, const char* given)
+void open_output(ImportRun* run, OutputFile* file, const char* given, const OutputTarget& target)
 {
-    const char* path = output_path_of(given);
-    switch (output_open(file, path)) {
+    switch (output_open(file, shown_output(given), target)) {
     case output_opened:
         return;
     case output_failed:
-        import_fail(run, "%s: %s", shown_name(path), std::strerror(errno));
+        import_fail(run, "%s: %s", file->shown, std::strerror(errno));
     case output_no_temporary:
-        import_fail(run, "%s: cannot make a temporary file in its folder: %s", path, std::strerror(errno));
+        import_fail(run, "%s: cannot make a temporary file in its folder: %s", file->shown, std::strerror(errno));
     }
 }
 
-// Puts an output in place once every entry is in it.
-void commit(ImportRun* run, OutputFile* file)
+// Writes out an output and makes its temporary file ready to take the
+// place of the file it replaces.
+void finish(ImportRun* run, OutputFile* file)
 {
-    if (output_commit(file))
+    if (output_finish(file))
         return;
     import_check_written(run, file);
     import_fail(run, "%s: %s", file->shown, std::strerror(errno));
+}
+
+void put_in_place(ImportRun* run, OutputFile* file)
+{
+    if (!output_put_in_place(file))
+        import_fail(run, "%s: %s", file->shown, std::strerror(errno));
 }
 
 // Reads one input, unless it has been read already, and says what the
@@ -123,16 +171,27 @@ void commit(ImportRun* run, OutputFile* file)
 void import_file(ImportRun* run, const char* name, int fd)
 {
     struct stat st;
+    CollectionFormat format = collection_as_given;
     if (fstat(fd, &st) == 0) {
         for (const ImportFileIdentity& seen : run->files_read) {
             if (seen.device == st.st_dev && seen.inode == st.st_ino)
                 return;
         }
         run->files_read.push_back(ImportFileIdentity{st.st_dev, st.st_ino});
+        if (run->output_target.kind == output_replaced && S_ISREG(st.st_mode) &&
+            output_writes(run->output_target, st.st_dev, st.st_ino))
+            format = collection_data_file;
     }
-    CollectionNotes notes = import_read_collection(run, name, fd);
+    CollectionNotes notes = import_read_collection(run, name, fd, format);
+    if (notes.binary && format == collection_data_file) {
+        // Skipped, it would be replaced by what the others hold.
+        import_say("%s: binary file, not read as a data file", name);
+        run->totals.unreadable++;
+        return;
+    }
     if (notes.binary) {
-        import_say("%s: binary file, skipped", name);
+        run->totals.binary++;
+        import_say("%s: binary file, skipped%s", name, notes.utf16_mark ? " (UTF-16? try --from=UTF-16)" : "");
         return;
     }
     if (notes.windows_1252 > 0)
@@ -143,39 +202,42 @@ void import_file(ImportRun* run, const char* name, int fd)
                    run->arguments.from);
 }
 
-// Opens and reads one named input. Returns false when it cannot be
-// read; the others are read all the same.
-bool import_named(ImportRun* run, const char* name)
+// Opens and reads one named input. One that cannot be read is named and
+// counted; the others are read all the same, so that every problem is
+// told at once.
+void import_named(ImportRun* run, const char* name)
 {
     bool standard_input = is_standard_stream(name);
-    const char* shown = standard_input ? "standard input" : name;
+    const char* shown = shown_input(name);
     int fd = standard_input ? STDIN_FILENO : open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         import_say("%s: %s", shown, std::strerror(errno));
-        return false;
+        run->totals.unreadable++;
+        return;
     }
     struct stat st;
-    bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    if (folder)
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         import_say("%s: %s", shown, std::strerror(EISDIR));
-    else
+        run->totals.unreadable++;
+    } else {
         import_file(run, shown, fd);
+    }
     if (!standard_input)
         close(fd);
-    return !folder;
 }
 
-const char* plural(long long count, const char* one, const char* more)
+// A run that failed keeps the files it would have replaced as they
+// were; what went to a stream, a device or a FIFO stays written.
+void leave_outputs(ImportRun* run)
 {
-    return count == 1 ? one : more;
-}
-
-void show_summary(const ImportRun& run)
-{
-    const ImportTotals& totals = run.totals;
-    import_say("%lld %s read, %lld written, %lld rejected as too large for %dx%d, %lld %s shown as ?", totals.read,
-               plural(totals.read, "entry", "entries"), totals.written, totals.rejected, run.arguments.width,
-               run.arguments.height, totals.no_form, plural(totals.no_form, "character", "characters"));
+    for (OutputFile* file : {&run->output, &run->rejects}) {
+        if (file == &run->rejects && !run->rejects_open)
+            continue;
+        if (file->kind == output_replaced)
+            output_discard(file);
+        else
+            finish(run, file);
+    }
 }
 
 // --help and --version: standard output must take the text.
@@ -186,6 +248,16 @@ int finish_information()
         return import_exit_failed;
     }
     return import_exit_imported;
+}
+
+void close_conversions(ImportRun* run)
+{
+    charset_close(&run->charsets);
+    if (run->arguments.from != nullptr)
+        recode_close(&run->recoder);
+    if (run->data_file_recoder_open)
+        recode_close(&run->data_file_recoder);
+    run->data_file_recoder_open = false;
 }
 
 } // namespace
@@ -223,28 +295,46 @@ int import_main(int argc, char** argv)
             recode_close(&run.recoder);
         return import_exit_failed;
     }
-    refuse_overwriting_an_input(arguments);
+    resolve_output(arguments.output_path, &run.output_target);
+    if (arguments.rejects_path != nullptr)
+        resolve_output(arguments.rejects_path, &run.rejects_target);
+    check_outputs(&run);
 
     output_discard_on_signals();
-    open_output(&run, &run.output, arguments.output_path);
+    open_output(&run, &run.output, arguments.output_path, run.output_target);
     if (arguments.rejects_path != nullptr) {
-        open_output(&run, &run.rejects, arguments.rejects_path);
+        open_output(&run, &run.rejects, arguments.rejects_path, run.rejects_target);
         run.rejects_open = true;
     }
 
-    bool all_read = true;
     if (arguments.file_count == 0)
-        all_read = import_named(&run, "-");
+        import_named(&run, "-");
     for (int i = 0; i < arguments.file_count; i++)
-        all_read = import_named(&run, arguments.files[i]) && all_read;
+        import_named(&run, arguments.files[i]);
 
-    commit(&run, &run.output);
-    if (run.rejects_open)
-        commit(&run, &run.rejects);
-    if (!arguments.quiet)
-        show_summary(run);
-    charset_close(&run.charsets);
-    if (arguments.from != nullptr)
-        recode_close(&run.recoder);
-    return all_read ? import_exit_imported : import_exit_failed;
+    int code = import_exit_imported;
+    if (run.totals.written == 0 || run.totals.unreadable > 0) {
+        leave_outputs(&run);
+        if (run.totals.written == 0) {
+            import_say_nothing_written(run);
+        } else {
+            if (!arguments.quiet)
+                import_show_summary(run);
+            import_say_left_as_they_were(run);
+        }
+        code = import_exit_failed;
+    } else {
+        // Nothing takes the place of a file before every output is
+        // written out: a write that fails then changes no file.
+        finish(&run, &run.output);
+        if (run.rejects_open)
+            finish(&run, &run.rejects);
+        put_in_place(&run, &run.output);
+        if (run.rejects_open)
+            put_in_place(&run, &run.rejects);
+        if (!arguments.quiet)
+            import_show_summary(run);
+    }
+    close_conversions(&run);
+    return code;
 }

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/ending_signals.h"
@@ -21,6 +23,10 @@ volatile sig_atomic_t registered_count;
 
 void register_output(OutputFile* output)
 {
+    for (int i = 0; i < registered_count; i++) {
+        if (registered[i] == output)
+            return;
+    }
     if (registered_count < outputs_at_most) {
         registered[registered_count] = output;
         registered_count = registered_count + 1;
@@ -39,6 +45,14 @@ void discard_and_end(int signal_number)
     raise(signal_number);
 }
 
+// How many times a temporary name is drawn before giving up.
+constexpr int temporary_names_tried = 100;
+
+// The name a temporary file has in its folder: a dot, so that it is
+// hidden, and six letters or digits, different for each.
+constexpr const char* temporary_prefix = "/.pimport-";
+constexpr int temporary_letters = 6;
+
 mode_t mode_for_new_files()
 {
     mode_t mask = umask(0);
@@ -46,87 +60,107 @@ mode_t mode_for_new_files()
     return 0666 & ~mask;
 }
 
-// The folder a path lies in: everything before its last /.
-std::string folder_of(const std::string& path)
+// Six letters or digits for a temporary name: from the clock, the
+// process and the attempt, so that each attempt draws another.
+void temporary_letters_into(char* out, int attempt)
 {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long bits = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(getpid()) << 32) ^
+                              (static_cast<unsigned long long>(attempt) << 48);
+    for (int i = 0; i < temporary_letters; i++) {
+        bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+        out[i] = letters[(bits >> 33) % (sizeof letters - 1)];
+    }
+    out[temporary_letters] = '\0';
 }
 
-} // namespace
-
-std::string output_destination(const char* path)
+// A temporary file with no name in folder, read and write (the rejects
+// are rewritten in place), or -1 with errno set. It is used only where
+// /proc can give it a name at the end.
+int open_unnamed(const std::string& folder)
 {
-    char* real = realpath(path, nullptr);
-    if (real != nullptr) {
-        std::string found = real;
-        std::free(real);
-        return found;
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    char proc_path[64];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+    if (access(proc_path, F_OK) != 0) {
+        close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
     }
-    std::string given = path;
-    size_t slash = given.rfind('/');
-    real = realpath(folder_of(given).c_str(), nullptr);
-    if (real == nullptr)
-        return given;
-    std::string found = std::string(real) + "/" + given.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::free(real);
-    return found;
+    return fd;
 }
 
-OutputOpened output_open(OutputFile* output, const char* path)
+// The file system has no O_TMPFILE (EOPNOTSUPP; EISDIR on kernels
+// before it), or /proc cannot link it.
+bool unnamed_refused(int error)
 {
-    output->shown = path == nullptr ? "standard output" : path;
-    output->temp_path[0] = '\0';
-    output->temp_fd = -1;
-    output->final_path.clear();
-    output->keeps_owner = false;
-    text_writer_attach(&output->writer, -1);
-    if (path == nullptr) {
-        text_writer_attach(&output->writer, STDOUT_FILENO);
-        return output_opened;
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the temporary file with no name a temporary name beside the
+// target. Signals are blocked.
+bool link_unnamed(OutputFile* output)
+{
+    char proc_path[64];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", output->temp_fd);
+    std::string folder = output_folder_of(output->final_path);
+    if (folder.size() + std::strlen(temporary_prefix) + temporary_letters >= sizeof output->temp_path) {
+        errno = ENAMETOOLONG;
+        return false;
     }
-    struct stat st;
-    bool exists = stat(path, &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return output_failed;
+    char name[sizeof output->temp_path];
+    for (int i = 0; i < temporary_names_tried; i++) {
+        int length = std::snprintf(name, sizeof name, "%s%s", folder.c_str(), temporary_prefix);
+        temporary_letters_into(name + length, i);
+        if (linkat(AT_FDCWD, proc_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) {
+            std::memcpy(output->temp_path, name, std::strlen(name) + 1);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
     }
-    if (exists && !S_ISREG(st.st_mode)) {
-        int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
+    return false;
+}
+
+OutputOpened open_replaced(OutputFile* output, const OutputTarget& target)
+{
+    if (target.exists) {
+        // A file that cannot be written is not replaced either.
+        if (access(target.path.c_str(), W_OK) != 0)
             return output_failed;
-        text_writer_attach(&output->writer, fd);
-        return output_opened;
-    }
-    // A file that cannot be written is not replaced either.
-    if (exists && access(path, W_OK) != 0)
-        return output_failed;
-    if (exists) {
-        char* real = realpath(path, nullptr);
-        if (real == nullptr)
+        struct stat st;
+        if (stat(target.path.c_str(), &st) != 0)
             return output_failed;
-        output->final_path = real;
-        std::free(real);
         output->keeps_owner = true;
         output->owner = st.st_uid;
         output->group = st.st_gid;
+        output->mode = st.st_mode & 07777;
     } else {
-        output->final_path = path;
+        output->mode = mode_for_new_files();
     }
-    output->mode = exists ? (st.st_mode & 07777) : mode_for_new_files();
-    std::string temp = folder_of(output->final_path) + "/.pimport-XXXXXX";
-    if (temp.size() >= sizeof output->temp_path) {
-        errno = ENAMETOOLONG;
-        return output_no_temporary;
-    }
-    std::memcpy(output->temp_path, temp.c_str(), temp.size() + 1);
+    output->final_path = target.path;
+    std::string folder = output_folder_of(output->final_path);
     register_output(output);
-    int fd = mkostemp(output->temp_path, O_CLOEXEC);
-    if (fd < 0) {
-        output->temp_path[0] = '\0';
+    int fd = open_unnamed(folder);
+    if (fd < 0 && !unnamed_refused(errno))
         return output_no_temporary;
+    if (fd < 0) {
+        std::string temp = folder + temporary_prefix + "XXXXXX";
+        if (temp.size() >= sizeof output->temp_path) {
+            errno = ENAMETOOLONG;
+            return output_no_temporary;
+        }
+        std::memcpy(output->temp_path, temp.c_str(), temp.size() + 1);
+        fd = mkostemp(output->temp_path, O_CLOEXEC);
+        if (fd < 0) {
+            output->temp_path[0] = '\0';
+            return output_no_temporary;
+        }
     }
     // The writer closes its own descriptor; this one stays to sync the file.
     int writer_fd = dup(fd);
@@ -142,13 +176,43 @@ OutputOpened output_open(OutputFile* output, const char* path)
     return output_opened;
 }
 
-bool output_commit(OutputFile* output)
+} // namespace
+
+OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarget& target)
+{
+    output->shown = shown;
+    output->kind = target.kind;
+    output->temp_path[0] = '\0';
+    output->temp_fd = -1;
+    output->final_path.clear();
+    output->keeps_owner = false;
+    text_writer_attach(&output->writer, -1);
+    int fd = -1;
+    switch (target.kind) {
+    case output_to_stream:
+        // A descriptor of its own, so that closing the output leaves the
+        // stream open for what follows (messages on standard error).
+        fd = fcntl(target.stream, F_DUPFD_CLOEXEC, 0);
+        break;
+    case output_in_place:
+        fd = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        break;
+    case output_replaced:
+        return open_replaced(output, target);
+    }
+    if (fd < 0)
+        return output_failed;
+    text_writer_attach(&output->writer, fd);
+    return output_opened;
+}
+
+bool output_finish(OutputFile* output)
 {
     if (!text_writer_close(&output->writer)) {
         errno = output->writer.error;
         return false;
     }
-    if (output->temp_path[0] == '\0')
+    if (output->kind != output_replaced)
         return true;
     if (fsync(output->temp_fd) != 0)
         return false;
@@ -156,14 +220,33 @@ bool output_commit(OutputFile* output)
     // replaces a file of their own, or the new one stays theirs.
     if (output->keeps_owner && fchown(output->temp_fd, output->owner, output->group) != 0 && errno != EPERM)
         return false;
-    if (fchmod(output->temp_fd, output->mode) != 0)
-        return false;
+    return fchmod(output->temp_fd, output->mode) == 0;
+}
+
+bool output_put_in_place(OutputFile* output)
+{
+    if (output->kind != output_replaced)
+        return true;
+    sigset_t every, before;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, &before);
+    bool done = output->temp_path[0] != '\0' || link_unnamed(output);
+    int saved = errno;
     int fd = output->temp_fd;
     output->temp_fd = -1;
-    if (close(fd) != 0 || rename(output->temp_path, output->final_path.c_str()) != 0)
-        return false;
-    output->temp_path[0] = '\0';
-    return true;
+    if (close(fd) != 0 && done) {
+        done = false;
+        saved = errno;
+    }
+    if (done && rename(output->temp_path, output->final_path.c_str()) != 0) {
+        done = false;
+        saved = errno;
+    }
+    if (done)
+        output->temp_path[0] = '\0';
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved;
+    return done;
 }
 
 void output_discard(OutputFile* output)
@@ -185,7 +268,12 @@ void output_discard_on_signals()
     EndingSignals ending;
     ending_signals_list(&ending);
     for (int i = 0; i < ending.count; i++) {
-        if (ending.signals[i].kind == ending_signal_request)
-            sigaction(ending.signals[i].number, &action, nullptr);
+        if (ending.signals[i].kind == ending_signal_crash)
+            continue;
+        int number = ending.signals[i].number;
+        struct sigaction inherited;
+        if (sigaction(number, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN)
+            continue;
+        sigaction(number, &action, nullptr);
     }
 }

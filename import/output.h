@@ -1,22 +1,28 @@
 // The files the import writes. One named on the command line is written
-// under a temporary name in its own folder and takes the place of the
-// file of that name only once it is complete, so that a run that fails
+// to a temporary file in its own folder and takes the place of the file
+// of that name only once it is complete, so that a run that fails
 // part-way (a full disk, a read error, Ctrl-C) leaves that file as it
-// was, never half-written or emptied.
+// was, never half-written or emptied. Standard output, standard error,
+// devices and FIFOs are written as they are (target.h).
 #pragma once
 
 #include <climits>
 #include <string>
 #include <sys/types.h>
 
+#include "import/target.h"
 #include "platform/text_file.h"
 
 struct OutputFile {
     TextWriter writer;
     const char* shown;                 // its name in messages: the path, or "standard output"
-    std::string final_path;            // the file the temporary one replaces
-    char temp_path[PATH_MAX + 32];     // the temporary file; empty when there is none
-    int temp_fd;                       // the temporary file, kept open to sync it; -1 without
+    OutputKind kind;
+    std::string final_path;            // output_replaced: the file the temporary one replaces
+    // The temporary file's name while it has one, for the signal
+    // handler and output_discard to remove; empty otherwise. A file
+    // opened with O_TMPFILE has none until it is put in place.
+    char temp_path[PATH_MAX + 32];
+    int temp_fd;                       // the temporary file, kept open to sync and link it; -1 without
     mode_t mode;                       // the mode the file gets
     bool keeps_owner;                  // it replaces a file, whose owner and group it takes
     uid_t owner;
@@ -29,31 +35,35 @@ enum OutputOpened {
     output_no_temporary,      // no temporary file in the folder; errno tells why
 };
 
-// Opens standard output (path null), or the file at path: a regular
-// file, or a name where nothing is yet, through a temporary file beside
-// it (a symbolic link is followed, so that it keeps pointing at the
-// file); a device or a FIFO as it is. The file keeps its mode, and its
-// owner where the system allows; a new one gets the mode the umask
-// leaves of 0666. A folder is refused (EISDIR), and so is a file that
-// cannot be written. The output keeps path for its messages.
-OutputOpened output_open(OutputFile* output, const char* path);
+// Opens the output target names; shown is its name in messages. A
+// replaced file keeps its mode, and its owner where the system allows;
+// a new one gets the mode the umask leaves of 0666. A file that cannot
+// be written is refused. The temporary file has no name where the file
+// system allows (O_TMPFILE), so that nothing is left of it whatever
+// ends the program; elsewhere it is a hidden file beside the target.
+OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarget& target);
 
-// Where path puts its file: the real path of the file it names, or for
-// a name where nothing is yet, the real path of its folder and its last
-// component. Two names with one destination are one file.
-std::string output_destination(const char* path);
+// Writes out what is buffered and, for a replaced file, syncs the
+// temporary file and gives it its owner and mode. False, with errno
+// set, when that fails; the temporary file is then still there for
+// output_discard.
+bool output_finish(OutputFile* output);
 
-// Writes out what is buffered and puts the file in place. False, with
-// errno set, when that fails; the temporary file is then still there
-// for output_discard.
-bool output_commit(OutputFile* output);
+// Puts a finished temporary file in the place of the file it replaces
+// (nothing to do for the other kinds). Signals wait until it is done, so
+// that only SIGKILL can come between the two steps that a file with no
+// name takes (a link to a temporary name, then the rename). False, with
+// errno set, when that fails.
+bool output_put_in_place(OutputFile* output);
 
 // Removes the temporary file, if there is one, and leaves the file of
-// that name as it was.
+// that name as it was; another kind is written out and closed.
 void output_discard(OutputFile* output);
 
-// From now on, the signals that ask a program to end (Ctrl-C, SIGTERM,
-// SIGHUP and SIGQUIT: ending_signal_request) remove the temporary files
-// of the outputs opened so far (at most two) before they end the program
-// as they would have. The outputs must live as long as the process.
+// From now on, every signal of the ending_signals list but the crash
+// kind removes the temporary files of the outputs opened so far (at
+// most two) before it ends the program as it would have. A signal
+// ignored when the program started stays ignored (nohup). A crash is a
+// fault of the program's own, left to the system or the sanitizer. The
+// outputs must live as long as the process.
 void output_discard_on_signals();

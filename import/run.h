@@ -14,10 +14,20 @@
 
 // What the summary counts, over every input.
 struct ImportTotals {
-    long long read;       // entries read: written or rejected
+    long long read;       // entries read: written, rejected or oversized
     long long written;
     long long rejected;   // too large for the screen
+    long long oversized;  // longer than fortune_entry_cap bytes as read: rejected unseen
     long long no_form;    // characters of the entries written that became ?
+    int unreadable;       // inputs that could not be opened or are folders
+    int binary;           // inputs skipped as binary
+};
+
+// How the rejects written so far are laid out (rejects.h).
+enum RejectsForm {
+    rejects_undecided,    // none written yet
+    rejects_one_a_line,   // each entry a line of its own, as read
+    rejects_fortune,      // each entry followed by a delimiter line
 };
 
 // An input read already, so that one named twice, or under two names,
@@ -34,9 +44,18 @@ struct ImportRun {
     Charsets charsets;            // the entries read, and written in code page 437
     Recoder recoder;              // with --from: each input turned into UTF-8
     OutputFile output;            // the data file
+    OutputTarget output_target;   // where it goes
     OutputFile rejects;           // with --rejects
+    OutputTarget rejects_target;
     bool rejects_open;
+    RejectsForm rejects_form;
+    bool reject_started;          // a reject is part-way written
     char last_reject_byte;        // the last one written of the reject in progress; '\0' between rejects
+    // Every input is read one entry a line, as the command line tells:
+    // --lines, or each input is the data file itself.
+    bool every_input_one_a_line;
+    Recoder data_file_recoder;    // an input that is the data file, from code page 437
+    bool data_file_recoder_open;
     FortuneReader reader;         // the input being read
     FortuneEntry entry;           // its entry in hand
     ConvertedEntry converted;     // that entry as a data file's entry

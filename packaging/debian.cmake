@@ -1,7 +1,9 @@
 # A Debian package of what `cmake --install` puts in place, under /usr:
 # `cpack` in the build tree writes pithies_<version>_<arch>.deb there.
-set(PITHIES_PACKAGE_MAINTAINER "Pithies maintainers <maintainers@users.noreply.c-seed-03ae16d6.example>"
-  CACHE STRING "The Maintainer field of the Debian package")
+# Whoever makes the package names themselves in its Maintainer field,
+# "Name <address>", here or to cpack (-D PITHIES_PACKAGE_MAINTAINER=...);
+# without one cpack stops and says so (packaging/maintainer.cmake).
+set(PITHIES_PACKAGE_MAINTAINER "" CACHE STRING "The Maintainer field of the Debian package: Name <address>")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pithies)
@@ -23,6 +25,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PITHIES_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The collections the description and pimport(1) point to.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS fortunes-min)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/maintainer.cmake)
 
 # The dependencies come from dpkg-shlibdeps where it can run (it needs
 # the file utility too); otherwise they are named by hand: the C library

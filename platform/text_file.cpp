@@ -392,6 +392,11 @@ void text_writer_send(TextWriter* writer)
         flush(writer);
 }
 
+void text_writer_flush(TextWriter* writer)
+{
+    flush(writer);
+}
+
 bool text_writer_close(TextWriter* writer)
 {
     if (writer->fd < 0)

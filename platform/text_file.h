@@ -132,6 +132,10 @@ void text_writer_queue_stored(TextWriter* writer, const char* bytes, int length)
 // kept as for text_writer_write.
 void text_writer_send(TextWriter* writer);
 
+// Writes out everything queued and buffered now, for a caller that then
+// works on the file itself. Errors are kept as for text_writer_write.
+void text_writer_flush(TextWriter* writer);
+
 // Writes out what is buffered, then closes the file. Returns false when
 // any write or the close failed.
 bool text_writer_close(TextWriter* writer);

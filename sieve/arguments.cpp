@@ -1,5 +1,7 @@
 #include "sieve/arguments.h"
 
+#include <cstring>
+
 namespace {
 
 char default_path[] = "pithies.dat";
@@ -9,8 +11,8 @@ char default_path[] = "pithies.dat";
 SieveArguments sieve_scan_arguments(int argc, char** argv)
 {
     if (argc < 2)
-        return SieveArguments{false, default_path};
+        return SieveArguments{false, false, default_path};
     char* first = argv[1];
-    bool help = first[0] == '?' || (first[0] != '\0' && first[1] == '?');
-    return SieveArguments{help, first};
+    bool help = first[0] == '?' || (first[0] != '\0' && first[1] == '?') || std::strcmp(first, "--help") == 0;
+    return SieveArguments{help, std::strcmp(first, "--version") == 0, first};
 }

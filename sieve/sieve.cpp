@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "platform/ascii.h"
+#include "platform/data_places.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
@@ -59,6 +60,8 @@ struct SieveRun {
     // columns, and both outputs start with the mark too.
     bool utf8;
     char line_buffer[line_buffer_size];
+    // The data file found in the shared places when none was named.
+    char found_path[PATH_MAX + 32];
 };
 
 [[noreturn]] void fail_with(const char* format, va_list arguments)
@@ -422,7 +425,11 @@ int sieve_main(int argc, char** argv)
     SieveArguments arguments = sieve_scan_arguments(argc, argv);
     if (arguments.help)
         sieve_show_help();
+    if (arguments.version)
+        sieve_show_version();
     char* path = arguments.data_path;
+    if (argc < 2)
+        path = data_path_for_tool(argc > 0 ? argv[0] : nullptr, path, run.found_path, sizeof run.found_path);
 
     // The data file first, and the outputs only once it has opened: a
     // run that cannot sort leaves the last run's results as they are.

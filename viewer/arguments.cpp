@@ -17,12 +17,18 @@ bool is_option(const char* argument)
 
 } // namespace
 
-bool viewer_scan_arguments(int argc, char* const* argv, ViewerOptions* options)
+ViewerAsked viewer_scan_arguments(int argc, char* const* argv, ViewerOptions* options)
 {
     for (int i = 1; i < argc; i++) {
         const char* argument = argv[i];
         if (argument[0] == '\0')
             break;
+        // The two words every Unix program knows; any other word after
+        // -- is an option of the letter -, which asks for help.
+        if (std::strcmp(argument, "--help") == 0)
+            return viewer_asked_help;
+        if (std::strcmp(argument, "--version") == 0)
+            return viewer_asked_version;
         if (is_option(argument)) {
             switch (ascii_upper(static_cast<unsigned char>(argument[1]))) {
             case 'A':
@@ -33,23 +39,23 @@ bool viewer_scan_arguments(int argc, char* const* argv, ViewerOptions* options)
                 break;
             case 'C': {
                 if (argument[2] == '\0')
-                    return false;
+                    return viewer_asked_help;
                 int index = argument[2] - '1';
                 if (index < 0 || index >= colorset_count)
-                    return false;
+                    return viewer_asked_help;
                 options->colorset_index = static_cast<int16_t>(index);
                 break;
             }
             default:
-                return false;
+                return viewer_asked_help;
             }
         } else if (argument[0] == '?') {
-            return false;
+            return viewer_asked_help;
         } else {
             options->data_path = argument;
         }
     }
-    return true;
+    return viewer_asked_show;
 }
 
 void viewer_default_data_path(const char* own_path, char* out, size_t size)

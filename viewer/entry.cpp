@@ -1,6 +1,7 @@
 #include "viewer/entry.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -95,7 +96,7 @@ int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry)
     return read_line_at(file, offset > 0 ? entry_start(file, offset) : 0, entry);
 }
 
-bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry)
+bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, int64_t* end)
 {
     int64_t first = offset > 0 ? entry_start(file, offset) : 0;
     int64_t start = first;
@@ -112,8 +113,14 @@ bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry)
         }
         if (wrapped && start >= first)
             return false;
-        read_line_at(file, start, entry);
+        *end = read_line_at(file, start, entry);
         if (entry_has_text(entry))
             return true;
     }
+}
+
+bool entry_cut_before_lf(BinaryFile* file, int64_t end, const char* entry)
+{
+    size_t length = strnlen(entry, entry_buffer_size);
+    return length == entry_buffer_size - 1 && entry[length - 1] == '\r' && binary_file_byte_at(file, end) == '\n';
 }

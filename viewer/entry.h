@@ -47,6 +47,12 @@ int64_t read_line_at(BinaryFile* file, int64_t start, char* entry);
 
 // Fills entry with the first entry that shows text among those after
 // the one that holds offset (as read_entry_at finds it), going on from
-// the start of the file after its end. Returns false when no other
-// entry shows text; entry then holds the last one looked at.
-bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry);
+// the start of the file after its end, and sets *end to the position
+// just after its bytes. Returns false when no other entry shows text;
+// entry then holds the last one looked at, and *end is not to be used.
+bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, int64_t* end);
+
+// Whether the entry as read stops between the CR and the LF of a CR LF
+// line end: it fills the buffer, its last byte is a CR, and the byte
+// at end, the position just after it, is a LF.
+bool entry_cut_before_lf(BinaryFile* file, int64_t end, const char* entry);

@@ -4,11 +4,10 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/version.h"
 #include "viewer/exit_codes.h"
 
 namespace {
-
-const char* const version = "2.2";
 
 const char* const help_text =
     "   \n"
@@ -31,7 +30,14 @@ const char* const help_text =
 
 void viewer_show_help()
 {
-    std::printf(help_text, version);
+    std::printf(help_text, pithies_version);
+    process_check_standard_output("pithies", viewer_exit_cannot_show);
+    std::exit(viewer_exit_shown);
+}
+
+void viewer_show_version()
+{
+    version_write_line("pithies");
     process_check_standard_output("pithies", viewer_exit_cannot_show);
     std::exit(viewer_exit_shown);
 }

@@ -41,6 +41,7 @@ struct ViewerRun {
     // bytes after the mark (data_file counts its positions from there).
     bool utf8;
     char entry_buffer[entry_buffer_size];
+    int64_t entry_end;   // the file position just after the entry buffer's bytes
     char own_path[PATH_MAX];
     char default_path[PATH_MAX + 8];
 };
@@ -57,7 +58,8 @@ ShownOutcome show_entry(ViewerRun* run, bool walking)
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
                                  run->day_name, run->entry_buffer, run->options.colorset_index);
     }
-    show_entry_text(run->day_name, run->entry_buffer, run->utf8);
+    show_entry_text(run->day_name, run->entry_buffer,
+                    entry_cut_before_lf(&run->data_file, run->entry_end, run->entry_buffer), run->utf8);
     return walking ? show_walk_prompt() : shown_next;
 }
 
@@ -77,7 +79,7 @@ bool shows_text(ViewerRun* run, int64_t offset)
 {
     if (offset <= 0)
         return false;
-    read_entry_at(&run->data_file, offset, run->entry_buffer);
+    run->entry_end = read_entry_at(&run->data_file, offset, run->entry_buffer);
     return entry_has_text(run->entry_buffer);
 }
 
@@ -114,10 +116,10 @@ void single_pick(ViewerRun* run)
 {
     BinaryFile* file = &run->data_file;
     int64_t offset = 0;
-    bool found = file->length >= 2 &&
-                 (draw_entry_with_text(run, &offset) || read_next_entry_with_text(file, offset, run->entry_buffer));
+    bool found = file->length >= 2 && (draw_entry_with_text(run, &offset) ||
+                                       read_next_entry_with_text(file, offset, run->entry_buffer, &run->entry_end));
     if (!found)
-        read_entry_at(file, offset, run->entry_buffer);
+        run->entry_end = read_entry_at(file, offset, run->entry_buffer);
     show_entry(run, false);
 }
 
@@ -152,6 +154,7 @@ void walk(ViewerRun* run)
                 break;
         }
         offset = next;
+        run->entry_end = next;
         ShownOutcome outcome = show_entry(run, true);
         // A walk whose text can no longer be written ends there.
         if (std::ferror(stdout))
@@ -170,12 +173,17 @@ int viewer_main(int argc, char** argv)
 
     process_own_path(argc > 0 ? argv[0] : nullptr, run.own_path, sizeof run.own_path);
     run.options = ViewerOptions{false, false, 0, nullptr};
-    if (!viewer_scan_arguments(argc, argv, &run.options))
+    ViewerAsked asked = viewer_scan_arguments(argc, argv, &run.options);
+    if (asked == viewer_asked_help)
         viewer_show_help();
+    if (asked == viewer_asked_version)
+        viewer_show_version();
     // A data file named on the command line is used as given; only
-    // without one are the default places searched.
+    // without one are the default places searched. Where none holds one,
+    // the message names the place a user would put it in.
+    bool found = true;
     if (run.options.data_path == nullptr) {
-        viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
+        found = viewer_find_data_path(run.own_path, run.default_path, sizeof run.default_path);
         run.options.data_path = run.default_path;
     }
 
@@ -186,7 +194,7 @@ int viewer_main(int argc, char** argv)
     }
     run.day_name = day_names[today.wday];
 
-    if (!binary_file_open(&run.data_file, run.options.data_path)) {
+    if (!found || !binary_file_open(&run.data_file, run.options.data_path)) {
         std::printf("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }

@@ -204,6 +204,7 @@ TEST(AuditArguments, should_take_the_first_argument_as_help_or_the_path_as_typed
         std::vector<std::string> arguments;
         bool help;
         std::string path;
+        bool version = false;
     };
     const Case cases[] = {
         {{}, false, "PITHIES.DAT"},
@@ -216,6 +217,14 @@ TEST(AuditArguments, should_take_the_first_argument_as_help_or_the_path_as_typed
         {{""}, false, ""},
         {{"ab?"}, false, "ab?"},
         {{"data/my-file.dat", "?"}, false, "data/my-file.dat"},   // only the first counts
+        {{"--help"}, true, ""},
+        {{"--help", "data.dat"}, true, ""},
+        {{"--version"}, false, "", true},
+        {{"--version", "?"}, false, "", true},
+        {{"data.dat", "--version"}, false, "data.dat"},
+        {{"--verbose"}, false, "--verbose"},    // any other word is a path
+        {{"--HELP"}, false, "--HELP"},
+        {{"--version=x"}, false, "--version=x"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> strings = {"paudit"};
@@ -227,7 +236,8 @@ TEST(AuditArguments, should_take_the_first_argument_as_help_or_the_path_as_typed
         AuditArguments scanned = audit_scan_arguments(static_cast<int>(strings.size()), argv.data());
         std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
         EXPECT_EQ(scanned.help, c.help) << label;
-        if (!c.help) {
+        EXPECT_EQ(scanned.version, c.version) << label;
+        if (!c.help && !c.version) {
             EXPECT_EQ(scanned.data_path, c.path) << label;
             if (!c.arguments.empty()) {
                 EXPECT_EQ(scanned.data_path, argv[1]) << "where it stands";

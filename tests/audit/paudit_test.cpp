@@ -19,7 +19,7 @@ namespace {
 
 std::string help_screen(const std::string& size_line)
 {
-    return "PAUDIT  Lists the sayings of a PITHIES file that do not fit the screen\n"
+    return "PAUDIT " PROJECT_VERSION "  Lists the sayings of a PITHIES file that do not fit the screen\n"
            "        Checks PITHIES files for lines that are too long to display in a\n"
            "        window.  Maximum line length depends on your current video mode; if\n"
            "        you run PAUDIT while in 132 column mode, each line will be checked\n"
@@ -264,7 +264,7 @@ TEST_F(PauditTest, should_show_the_help_screen_for_a_question_without_opening_a_
 {
     // A data file under the default name is there, and stays unread.
     dir.write("PITHIES.DAT", std::string(100, 'w') + "\r\n");
-    const char* const questions[] = {"?", "?abc", "/?", "-?", "x?", "??"};
+    const char* const questions[] = {"?", "?abc", "/?", "-?", "x?", "??", "--help"};
     for (const char* question : questions) {
         RunResult r = run({question}, dir.path);
         EXPECT_EQ(r.exit_code, 255) << question;
@@ -273,6 +273,28 @@ TEST_F(PauditTest, should_show_the_help_screen_for_a_question_without_opening_a_
     RunResult letter = run({"x"}, dir.path);
     EXPECT_EQ(letter.exit_code, 255);
     EXPECT_EQ(letter.out, "Unable to locate X\a\n\n" + help_screen(size_80_by_25)) << "one letter is a path";
+}
+
+TEST_F(PauditTest, should_give_its_version_for_the_word_version_and_take_other_words_as_paths)
+{
+    dir.write("PITHIES.DAT", std::string(100, 'w') + "\r\n");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"}, {"--version", "x.dat"}}) {
+        RunResult r = run(arguments, dir.path);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "paudit (pithies) " PROJECT_VERSION "\n");
+    }
+    for (const char* word : {"--verbose", "--x", "--HELP"}) {
+        RunResult r = run({word}, dir.path);
+        EXPECT_EQ(r.exit_code, 255) << word;
+        EXPECT_EQ(r.out, "Unable to locate " + upper(word) + "\a\n\n" + help_screen(size_80_by_25)) << word;
+    }
+    RunResult full = run_program({PAUDIT_BINARY, "--version"}, [] {
+        RunOptions o;
+        o.stdout_path = "/dev/full";
+        return o;
+    }());
+    EXPECT_EQ(full.exit_code, 255);
+    EXPECT_EQ(full.err, "paudit: standard output: No space left on device\n");
 }
 
 TEST_F(PauditTest, should_find_the_default_file_and_names_in_any_case)

@@ -26,7 +26,7 @@ TEST(EntryTextGlyph, should_show_each_byte_as_the_window_does_but_the_five_that_
         const char* ascii;
     };
     const Case cases[] = {
-        {0x82, "\xc3\xa9", "?"},        {0x1B, "\xe2\x86\x90", "?"}, {0x9B, "\xc2\xa2", "?"},
+        {0x82, "\xc3\xa9", "e"},        {0x1B, "\xe2\x86\x90", "?"}, {0x9B, "\xc2\xa2", "?"},
         {0x01, "\xe2\x98\xba", "?"},    {0x7F, "\xe2\x8c\x82", "?"}, {0x00, " ", " "},
         {0x0E, "\xe2\x99\xab", "?"},    {0xCD, "\xe2\x95\x90", "-"}, {0xB3, "\xe2\x94\x82", "|"},
         {'|', "|", "|"},                {'A', "A", "A"},             {'\t', "\t", "\t"},

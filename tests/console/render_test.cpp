@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <uninorm.h>
+
+#include "console/console_config.h"
 #include "support/emulator.h"
 #include "support/sgr.h"
 
@@ -77,10 +81,114 @@ TEST_F(RenderTest, should_show_each_byte_as_its_code_page_437_glyph)
 TEST_F(RenderTest, should_show_plain_ascii_stand_ins_when_the_locale_is_not_utf8)
 {
     start(80, 25, false);
-    write("\xC9\xCD\xBB\xBA\xC4\xB3\xC5\xE1\x01\x7F\x1b""A");
+    write("\xC9\xCD\xBB\xBA\xC4\xB3\xC5\xE1\x01\x7F\x1b""A C\x82 \x91\xA6");
     Emulator screen(80, 25);
     screen.feed(render());
-    EXPECT_EQ(screen.row_text(1), "+-+|-|+????A");
+    EXPECT_EQ(screen.row_text(1), "+-+|-|+s???A Ce aa");
+}
+
+// The plain letter that libunistring's full compatibility decomposition
+// (NFKD) begins with, or 0 where it begins with no ASCII letter or the
+// character has none. Sharp s and the ligatures AE and ae, which have
+// none, read as s, A and a.
+char decomposed_letter(ucs4_t code)
+{
+    if (code == 0xDF || code == 0xC6 || code == 0xE6)
+        return code == 0xDF ? 's' : code == 0xC6 ? 'A' : 'a';
+    ucs4_t buffer[UC_DECOMPOSITION_MAX_LENGTH];
+    size_t length = UC_DECOMPOSITION_MAX_LENGTH;
+    ucs4_t* decomposed = u32_normalize(UNINORM_NFKD, &code, 1, buffer, &length);
+    if (decomposed == nullptr)
+        return 0;
+    ucs4_t first = length > 0 ? decomposed[0] : code;
+    if (decomposed != buffer)
+        std::free(decomposed);
+    bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    return first != code && letter ? static_cast<char>(first) : 0;
+}
+
+// Outside a UTF-8 locale each byte's glyph shows as its plain letter
+// where its decomposition begins with one, and as before otherwise:
+// box lines as + - |, the rest above 0x7E and the controls as ?.
+TEST(RenderGlyph, should_show_a_letter_with_marks_as_its_plain_letter_outside_utf8)
+{
+    int letters = 0;
+    for (int b = 0x80; b < 0x100; b++) {
+        unsigned char byte = static_cast<unsigned char>(b);
+        char out[4];
+        ASSERT_EQ(render_glyph(byte, false, out), 1);
+        char letter = decomposed_letter(cp437_glyph[byte]);
+        char stand_in = byte == 0xB3 || byte == 0xBA ? '|' : byte == 0xC4 || byte == 0xCD ? '-'
+                      : byte >= 0xB3 && byte <= 0xDA ? '+' : '?';
+        EXPECT_EQ(out[0], letter != 0 ? letter : stand_in) << "byte " << std::hex << b;
+        letters += letter != 0;
+    }
+    for (int b = 0; b < 0x80; b++) {
+        char out[4];
+        render_glyph(static_cast<unsigned char>(b), false, out);
+        char expected = b == 0 ? ' ' : b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '?';
+        EXPECT_EQ(out[0], expected) << "byte " << std::hex << b;
+    }
+    EXPECT_EQ(letters, 37) << "the 31 letters with marks, sharp s, AE, ae, the two ordinals and the raised n";
+    struct Case {
+        unsigned char byte;
+        char shown;
+    };
+    const Case cases[] = {
+        {0x82, 'e'}, {0x98, 'y'}, {0xA6, 'a'}, {0xA7, 'o'}, {0xE1, 's'}, {0x92, 'A'}, {0x91, 'a'},
+        {0x80, 'C'}, {0xA5, 'N'}, {0x8F, 'A'}, {0xFC, 'n'}, {0x9E, '?'}, {0x9F, '?'}, {0xE0, '?'},
+        {0xE6, '?'}, {0xFD, '?'}, {0xAB, '?'}, {0xFF, '?'}, {0xC9, '+'}, {0xBA, '|'}, {0xCD, '-'},
+    };
+    for (const Case& c : cases) {
+        char out[4];
+        render_glyph(c.byte, false, out);
+        EXPECT_EQ(out[0], c.shown) << "byte " << std::hex << int(c.byte);
+    }
+}
+
+// The same for the characters of a UTF-8 data file: every character of
+// the first plane as the measure shows it, against its decomposition;
+// a wide one keeps its two columns.
+TEST(RenderUnit, should_show_a_letter_with_marks_as_its_plain_letter_outside_utf8)
+{
+    int letters = 0;
+    for (ucs4_t code = 0x80; code < 0x10000; code++) {
+        if (code >= 0xD800 && code < 0xE000)
+            continue;
+        char text[4];
+        int length = utf8_encode(static_cast<int32_t>(code), text);
+        Utf8Columns line;
+        utf8_columns_start(&line);
+        Utf8Unit unit = utf8_next_unit(&line, text, static_cast<size_t>(length));
+        char out[8];
+        int shown = render_unit(unit, false, out);
+        char letter = unit.shown == utf8_shown_nothing ? 0 : decomposed_letter(static_cast<ucs4_t>(unit.shown));
+        std::string expected;
+        for (int i = 0; i < unit.columns; i++)
+            expected += letter == 0 ? '?' : i == 0 ? letter : ' ';
+        ASSERT_EQ(std::string(out, static_cast<size_t>(shown)), expected) << "U+" << std::hex << code;
+        letters += letter != 0;
+    }
+    EXPECT_GT(letters, 800);
+    struct Case {
+        const char* text;
+        const char* ascii;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "e"},          {"\xC3\xBF", "y"},          {"\xC2\xAA", "a"},         // é ÿ ª
+        {"\xC3\x9F", "s"},          {"\xC3\x86", "A"},          {"\xC3\xA6", "a"},         // ß Æ æ
+        {"\xC5\x80", "l"},          {"\xEF\xAC\x81", "f"},      {"\xE1\xB9\xA9", "s"},   // ŀ ﬁ ṩ
+        {"\xEF\xBC\xA1", "A "},     {"\xE4\xB8\xAD", "??"},     {"\xCE\xA9", "?"},        // Ａ 中 Ω
+        {"\xC5\x93", "?"},          {"\xC3\xB8", "?"},          {"\xC2\xA0", "?"},        // œ ø no-break space
+    };
+    for (const Case& c : cases) {
+        Utf8Columns line;
+        utf8_columns_start(&line);
+        Utf8Unit unit = utf8_next_unit(&line, c.text, std::strlen(c.text));
+        char out[8];
+        int length = render_unit(unit, false, out);
+        EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.ascii) << testing::PrintToString(std::string(c.text));
+    }
 }
 
 // Each unit of UTF-8 text as the terminal is sent it, in a UTF-8 locale
@@ -95,7 +203,7 @@ TEST(RenderUnit, should_send_a_character_as_itself_or_one_question_mark_a_column
     const Case cases[] = {
         {"A", "A", "A"},
         {"\x01", "\xE2\x98\xBA", "?"},                       // a control byte's glyph
-        {"\xC3\xA9", "\xC3\xA9", "?"},
+        {"\xC3\xA9", "\xC3\xA9", "e"},                      // a letter with a mark: its plain letter
         {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "??"},               // wide: a ? for each column
         {"\xF0\x9F\x8D\x80", "\xF0\x9F\x8D\x80", "??"},
         {"\xCC\x81", " \xCC\x81", "?"},                       // a mark on a blank of its own

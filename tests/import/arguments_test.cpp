@@ -103,6 +103,9 @@ TEST(ImportArguments, should_describe_each_usage_error)
         {{"--screen=80x25x"}, "invalid screen size '80x25x': give WIDTHxHEIGHT, from 40x12 to 255x255"},
         {{"--screen=+80x25"}, "invalid screen size '+80x25': give WIDTHxHEIGHT, from 40x12 to 255x255"},
         {{"-o", ""}, "an output file name cannot be empty"},
+        {{"--from="}, "'--from=' names no character set: give one that iconv -l lists"},
+        {{"--from", ""}, "'--from=' names no character set: give one that iconv -l lists"},
+        {{"--from=//TRANSLIT"}, "'--from=//TRANSLIT' names no character set: give one that iconv -l lists"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.words);

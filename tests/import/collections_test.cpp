@@ -125,17 +125,25 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
     EXPECT_EQ(walked.exit_code, 0);
     EXPECT_EQ(count_of(walked.out, "'s Thought...\n\n"), static_cast<size_t>(written)) << "every entry shown";
     EXPECT_EQ(walked.out.find("too large"), std::string::npos);
-    // Each entry shown as it stands in the data file, a display line a line.
+    // Each entry shown as it stands in the data file, a display line a
+    // line, ended by a bare LF.
     size_t shown = 0;
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find("\r\n", start);
         std::string entry = data.substr(start, end - start);
         std::replace(entry.begin(), entry.end(), '|', '\n');
-        shown += walked.out.find("Thought...\n\n" + entry + "\r\n") != std::string::npos;
+        shown += walked.out.find("Thought...\n\n" + entry + "\n\n\n\nPress") != std::string::npos;
         start = end + 2;
     }
     EXPECT_EQ(shown, static_cast<size_t>(written));
+
+    // Read again as the data file it is, it comes out as it was.
+    RunResult again = run_program({PIMPORT_BINARY, "-o", "quotes.dat", "quotes.dat"}, in_dir);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.err, "pimport: " + std::to_string(written) + " entries read, " + std::to_string(written) +
+                             " written, 0 rejected as too large for 80x25, 0 characters shown as ?\n");
+    EXPECT_TRUE(read_file(dir.at("quotes.dat")) == data) << "the data file merged into itself is unchanged";
 }
 
 } // namespace

@@ -15,30 +15,26 @@
 
 namespace {
 
-bool has_temporary_file(const TempDir& dir)
-{
-    for (const std::string& name : names_in(dir.path)) {
-        if (name.compare(0, 9, ".pimport-") == 0)
-            return true;
-    }
-    return false;
-}
-
 TEST(PimportTerminal, should_leave_the_output_as_it_was_when_a_signal_ends_it_part_way)
 {
     struct Case {
         int signal_number;
         bool typed;   // Ctrl-C at the keyboard rather than kill
+        bool named;   // the temporary files named, as where there is no O_TMPFILE
     };
-    const Case cases[] = {{SIGINT, true}, {SIGTERM, false}, {SIGHUP, false}};
+    const Case cases[] = {{SIGINT, true, false}, {SIGTERM, false, false}, {SIGHUP, false, false},
+                          {SIGINT, true, true},  {SIGTERM, false, true},  {SIGHUP, false, true}};
     for (const Case& c : cases) {
         TempDir dir;
         dir.write("out.dat", "old\r\n");
         PtyOptions options;
         options.directory = dir.path;
+        if (c.named)
+            options.env = no_unnamed_files_env();
         PtySession s(options);
         ASSERT_TRUE(s.start({PIMPORT_BINARY, "-o", "out.dat", "--rejects=rejects"}));
-        ASSERT_TRUE(s.wait_until([&] { return has_temporary_file(dir); })) << "signal " << c.signal_number;
+        // Once it holds its temporary files, it has started.
+        ASSERT_TRUE(s.wait_until([&] { return holds_file_in(s.job, dir.path); })) << "signal " << c.signal_number;
         s.type("an entry typed in\n%\nand another\n");
         if (c.typed)
             s.type("\x03");

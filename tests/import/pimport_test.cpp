@@ -2,6 +2,8 @@
 // folder of their own, the data file on standard output or in a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -16,13 +18,18 @@ namespace {
 
 const std::string box = "\xB3";
 
-std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25")
+// after_rejected: what the summary says after the rejected entries (the
+// oversized ones, the pointer to --rejects).
+std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25",
+                    const std::string& after_rejected = "")
 {
     return "pimport: " + std::to_string(read) + (read == 1 ? " entry" : " entries") + " read, " +
            std::to_string(written) + " written, " + std::to_string(rejected) + " rejected as too large for " +
-           screen + ", " + std::to_string(no_form) + (no_form == 1 ? " character" : " characters") +
+           screen + after_rejected + ", " + std::to_string(no_form) + (no_form == 1 ? " character" : " characters") +
            " shown as ?\n";
 }
+
+const std::string keeps_them = " (--rejects=FILE keeps them)";
 
 const std::string hint = "Try 'pimport --help' for more information.\n";
 
@@ -43,11 +50,18 @@ struct PimportTest : testing::Test {
     RunResult run(std::vector<std::string> arguments, const std::string& input = "",
                   const std::vector<std::string>& env = {})
     {
-        arguments.insert(arguments.begin(), binary);
         RunOptions options;
-        options.directory = dir.path;
         options.input = input;
         options.env = env;
+        return run_with(arguments, options);
+    }
+
+    // The same with options of the test's own (standard output to a file,
+    // say); the folder and the user are the fixture's.
+    RunResult run_with(std::vector<std::string> arguments, RunOptions options)
+    {
+        arguments.insert(arguments.begin(), binary);
+        options.directory = dir.path;
         options.unprivileged = unprivileged;
         RunResult result = run_program(arguments, options);
         EXPECT_FALSE(result.timed_out);
@@ -130,7 +144,8 @@ TEST_F(PimportTest, should_write_the_rejected_entries_as_they_were_read)
     EXPECT_EQ(r.err, "pimport: dos: 2 entries not valid UTF-8, read as Windows-1252\n" + summary(3, 1, 2, 0));
 
     RunResult lines = run({"--lines", "--rejects=-", "-o", "lines.dat"}, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18\nok\n");
-    EXPECT_EQ(lines.out, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18\n%\n") << "the rejects on standard output";
+    EXPECT_EQ(lines.out, "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18\n")
+        << "the rejects on standard output, one a line as read";
     EXPECT_EQ(file("lines.dat"), "ok\r\n");
 }
 
@@ -146,8 +161,12 @@ TEST_F(PimportTest, should_reject_an_endless_entry_and_import_the_rest)
     RunResult r = run({"--rejects=rejected", "endless", "after"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "after it\r\n");
-    EXPECT_EQ(r.err, summary(2, 1, 1, 0));
+    EXPECT_EQ(r.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read"))
+        << "counted apart from the entries too large for the screen";
     EXPECT_TRUE(file("rejected") == endless + "\n%\n") << "the endless entry whole in the rejects";
+
+    RunResult unkept = run({"endless", "after", "endless"});
+    EXPECT_EQ(unkept.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read" + keeps_them));
 }
 
 TEST_F(PimportTest, should_read_windows_1252_where_an_entry_is_not_utf8_and_a_named_character_set)
@@ -203,16 +222,35 @@ TEST_F(PimportTest, should_skip_a_binary_file_and_read_a_file_named_twice_once)
     EXPECT_EQ(r.err, "pimport: quotes.dat: binary file, skipped\n" + summary(2, 2, 0, 0));
 }
 
-TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_import_the_others)
+// Every input is read, so that every problem is told at once, but the
+// data file is not replaced by one that lacks an input.
+TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_leave_the_output_as_it_was)
 {
     dir.write("good", "good\n");
+    dir.write("out.dat", "old\r\n");
     mkdir(dir.at("folder").c_str(), 0755);
     RunResult r = run({"missing", "good", "folder", "-o", "out.dat"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "pimport: missing: No such file or directory\n"
                      "pimport: folder: Is a directory\n" +
-                         summary(1, 1, 0, 0));
-    EXPECT_EQ(file("out.dat"), "good\r\n") << "the output is written all the same";
+                         summary(1, 1, 0, 0) + "pimport: out.dat left as it was: 2 inputs could not be read\n");
+    EXPECT_EQ(file("out.dat"), "old\r\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"})) << "no temporary file left";
+
+    RunResult both = run({"-o", "new.dat", "--rejects=rejects", "good", "missing"});
+    EXPECT_EQ(both.exit_code, 1);
+    EXPECT_EQ(both.err, "pimport: missing: No such file or directory\n" + summary(1, 1, 0, 0) +
+                            "pimport: new.dat and rejects not made: 1 input could not be read\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"}));
+    RunResult one_new = run({"-q", "-o", "out.dat", "--rejects=rejects", "good", "missing"});
+    EXPECT_EQ(one_new.err, "pimport: missing: No such file or directory\n"
+                           "pimport: out.dat left as it was and rejects not made: 1 input could not be read\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"}));
+
+    RunResult streamed = run({"-q", "good", "missing"});
+    EXPECT_EQ(streamed.exit_code, 1);
+    EXPECT_EQ(streamed.out, "good\r\n") << "what went to standard output stays written";
+    EXPECT_EQ(streamed.err, "pimport: missing: No such file or directory\n");
 }
 
 // Root reads and writes every file, so there the tool runs as the user
@@ -231,7 +269,7 @@ TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read_or_replace)
     chmod(dir.at("secret").c_str(), 0);
     RunResult r = run({"secret"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "pimport: secret: Permission denied\n" + summary(0, 0, 0, 0));
+    EXPECT_EQ(r.err, "pimport: secret: Permission denied\npimport: no entry written: 1 input could not be read\n");
 
     chmod(dir.at("locked").c_str(), 0555);
     RunResult locked = run({"-o", "locked/quotes.dat"}, "new\n");
@@ -241,19 +279,22 @@ TEST_F(PimportTest, should_name_a_file_it_has_no_permission_to_read_or_replace)
     EXPECT_EQ(file("locked/quotes.dat"), "old\r\n");
 }
 
+// The data file may be an input (it is replaced only once complete);
+// the rejects may not, and neither may an output written in place.
 TEST_F(PimportTest, should_refuse_an_output_that_is_also_an_input_before_reading_anything)
 {
     dir.write("quotes", "one\n");
     dir.write("other", "other\n");
     ASSERT_EQ(symlink("quotes", dir.at("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0644), 0);
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
-        {{"-o", "quotes", "other", "quotes"}, "pimport: quotes: the input is also an output (quotes)\n"},
-        {{"-o", "link", "quotes"}, "pimport: quotes: the input is also an output (link)\n"},
+        {{"-o", "fifo", "other", "fifo"}, "pimport: fifo: the input is also an output (fifo)\n"},
         {{"--rejects=quotes", "-o", "out.dat", "quotes"}, "pimport: quotes: the input is also an output (quotes)\n"},
+        {{"--rejects=link", "-o", "out.dat", "other", "quotes"}, "pimport: quotes: the input is also an output (link)\n"},
         {{"-o", "out.dat", "--rejects=./out.dat", "other"},
          "pimport: out.dat: the data file and the rejects would be the same file\n"},
         {{"--rejects=-", "other"}, "pimport: the data file and the rejects cannot both go to standard output\n"},
@@ -264,7 +305,7 @@ TEST_F(PimportTest, should_refuse_an_output_that_is_also_an_input_before_reading
         EXPECT_EQ(r.err, c.message + hint);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(file("quotes"), "one\n");
-        EXPECT_EQ(names(), (std::set<std::string>{"quotes", "other", "link"})) << c.message;
+        EXPECT_EQ(names(), (std::set<std::string>{"quotes", "other", "link", "fifo"})) << c.message;
     }
 }
 
@@ -298,27 +339,44 @@ TEST_F(PimportTest, should_report_usage_errors_and_show_help_and_version)
 
 TEST_F(PimportTest, should_replace_the_output_file_whole_keeping_its_mode_and_links)
 {
-    dir.write("quotes", "one\n%\ntwo\n");
-    dir.write("old.dat", "old\r\n");
-    chmod(dir.at("old.dat").c_str(), 0640);
-    ASSERT_EQ(symlink("old.dat", dir.at("link.dat").c_str()), 0);
-    RunResult r = run({"-o", "link.dat", "quotes"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(file("old.dat"), "one\r\ntwo\r\n");
-    EXPECT_EQ(mode_of("old.dat"), 0640u);
-    struct stat st;
-    ASSERT_EQ(lstat(dir.at("link.dat").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points at the file";
+    // With a temporary file that has no name, and with a named one.
+    for (const std::vector<std::string>& env : {std::vector<std::string>{}, no_unnamed_files_env()}) {
+        TempDir fresh_dir;   // each round in a folder of its own
+        dir.path.swap(fresh_dir.path);
+        dir.write("quotes", "one\n%\ntwo\n");
+        dir.write("old.dat", "old\r\n");
+        chmod(dir.at("old.dat").c_str(), 0640);
+        ASSERT_EQ(symlink("old.dat", dir.at("link.dat").c_str()), 0);
+        RunResult r = run({"-o", "link.dat", "quotes"}, "", env);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(file("old.dat"), "one\r\ntwo\r\n");
+        EXPECT_EQ(mode_of("old.dat"), 0640u);
+        struct stat st;
+        ASSERT_EQ(lstat(dir.at("link.dat").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points at the file";
 
-    RunResult fresh = run({"-o", "new.dat", "quotes"}, "", {});
-    EXPECT_EQ(fresh.exit_code, 0);
-    mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(mode_of("new.dat"), 0666u & ~mask);
-    EXPECT_EQ(names(), (std::set<std::string>{"quotes", "old.dat", "link.dat", "new.dat"})) << "no temporary file left";
+        RunResult fresh = run({"-o", "new.dat", "quotes"}, "", env);
+        EXPECT_EQ(fresh.exit_code, 0);
+        mode_t mask = umask(0);
+        umask(mask);
+        EXPECT_EQ(mode_of("new.dat"), 0666u & ~mask);
 
-    RunResult device = run({"-o", "/dev/null", "quotes"});
-    EXPECT_EQ(device.exit_code, 0) << "a device is written as it is";
+        // A link to where nothing is yet makes the file it points at.
+        ASSERT_EQ(symlink("made/by/link.dat", dir.at("dangling").c_str()), 0);
+        ASSERT_EQ(mkdir(dir.at("made").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(dir.at("made/by").c_str(), 0755), 0);
+        RunResult through = run({"-o", "dangling", "quotes"}, "", env);
+        EXPECT_EQ(through.exit_code, 0) << through.err;
+        EXPECT_EQ(file("made/by/link.dat"), "one\r\ntwo\r\n");
+        ASSERT_EQ(lstat(dir.at("dangling").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left a link";
+        EXPECT_EQ(names_in(dir.at("made/by")), std::set<std::string>{"link.dat"}) << "no temporary file left";
+        EXPECT_EQ(names(), (std::set<std::string>{"quotes", "old.dat", "link.dat", "new.dat", "dangling", "made"}))
+            << "no temporary file left";
+
+        RunResult device = run({"-o", "/dev/null", "quotes"}, "", env);
+        EXPECT_EQ(device.exit_code, 0) << "a device is written as it is";
+    }
 }
 
 // A failure part-way leaves the output file as it was and no temporary
@@ -333,10 +391,18 @@ TEST_F(PimportTest, should_leave_the_output_as_it_was_when_a_read_or_write_fails
         std::vector<std::string> env;
         std::string message;
     };
+    // The temporary file has no name where the file system allows it
+    // (/proc shows it "(deleted)"), a hidden one beside the file elsewhere.
+    const std::vector<std::string> named = no_unnamed_files_env();
     const Case cases[] = {
         {read_failure_env("/many", 100000), "pimport: many: read error: Input/output error\n"},
-        {write_failure_env("/.pimport-", 70000), "pimport: out.dat: write error: No space left on device\n"},
-        {write_failure_env("/.pimport-", 0), "pimport: out.dat: write error: No space left on device\n"},
+        {write_failure_env(" (deleted)", 70000), "pimport: out.dat: write error: No space left on device\n"},
+        {write_failure_env(" (deleted)", 0), "pimport: out.dat: write error: No space left on device\n"},
+        {preloading_both(read_failure_env("/many", 100000), named), "pimport: many: read error: Input/output error\n"},
+        {preloading_both(write_failure_env("/.pimport-", 70000), named),
+         "pimport: out.dat: write error: No space left on device\n"},
+        {preloading_both(write_failure_env("/.pimport-", 0), named),
+         "pimport: out.dat: write error: No space left on device\n"},
     };
     for (const Case& c : cases) {
         dir.write("out.dat", "old\r\n");
@@ -349,6 +415,235 @@ TEST_F(PimportTest, should_leave_the_output_as_it_was_when_a_read_or_write_fails
     RunResult full = run({"-o", "/dev/full", "many"});
     EXPECT_EQ(full.exit_code, 1);
     EXPECT_EQ(full.err, "pimport: /dev/full: write error: No space left on device\n");
+}
+
+// An import that writes no entry, or names an input that is not there,
+// is a failure that says why and what may help, and leaves the data
+// file and the rejects as they were.
+TEST_F(PimportTest, should_fail_and_leave_the_files_as_they_were_when_no_entry_is_written)
+{
+    std::string utf16_le = "\xFF\xFE", utf16_be = "\xFE\xFF";
+    for (char c : std::string("quoted\n")) {
+        utf16_le += std::string(1, c) + '\0';
+        utf16_be += std::string(1, '\0') + c;
+    }
+    dir.write("notepad.txt", utf16_le);
+    dir.write("mac.txt", utf16_be);
+    dir.write("tall", tall_entry(30));
+    std::string endless;
+    while (endless.size() < 100 * 1024)
+        endless += "and on and on ";
+    dir.write("endless", endless);
+    dir.write("empty", "");
+    dir.write("comments", "%% only a comment\n%\n   \n%\n");
+    dir.write("good", "good\n");
+    mkdir(dir.at("folder").c_str(), 0755);
+    const std::string utf16_hint = ": binary file, skipped (UTF-16? try --from=UTF-16)\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        int exit_code;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A pattern the shell found nothing for (fortune for fortunes).
+        {{"fortune/*"}, "", 1,
+         "pimport: fortune/*: No such file or directory\npimport: no entry written: 1 input could not be read\n"},
+        {{"missing", "empty"}, "", 1,
+         "pimport: missing: No such file or directory\npimport: no entry written: 1 input could not be read\n"},
+        {{"folder"}, "", 1, "pimport: folder: Is a directory\npimport: no entry written: 1 input could not be read\n"},
+        {{}, "", 1, "pimport: no entry written: the input holds no entry\n"},
+        {{"-"}, "%% a comment\n%\n\n", 1, "pimport: no entry written: the input holds no entry\n"},
+        {{"empty", "comments"}, "", 1, "pimport: no entry written: the inputs hold no entry\n"},
+        {{"notepad.txt"}, "", 1, "pimport: notepad.txt" + utf16_hint + "pimport: no entry written: 1 binary file skipped\n"},
+        {{"mac.txt", "notepad.txt"}, "", 1,
+         "pimport: mac.txt" + utf16_hint + "pimport: notepad.txt" + utf16_hint +
+             "pimport: no entry written: 2 binary files skipped\n"},
+        {{"tall"}, "", 1, "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+        {{"-q", "--rejects=rejects", "tall"}, "", 1,
+         "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+        {{"--lines", "--screen=40x12"}, std::string(1100, 'x') + "\n", 1,
+         "pimport: no entry written: 1 read, 1 too large for 40x12 (try --screen=WxH)\n"},
+        {{"endless"}, "", 1,
+         "pimport: no entry written: 1 read, 1 longer than 64 KiB as read (try --lines or --screen=WxH)\n"},
+        {{"--from=", "good"}, "", 2,
+         "pimport: '--from=' names no character set: give one that iconv -l lists\n" + hint},
+        {{"--from=//TRANSLIT", "good"}, "", 2,
+         "pimport: '--from=//TRANSLIT' names no character set: give one that iconv -l lists\n" + hint},
+    };
+    for (const Case& c : cases) {
+        dir.write("out.dat", "old\r\n");
+        dir.write("rejects", "old rejects\n%\n");
+        std::set<std::string> before = names();
+        std::vector<std::string> arguments = {"-o", "out.dat"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        RunResult r = run(arguments, c.input);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(file("out.dat"), "old\r\n") << c.message;
+        EXPECT_EQ(file("rejects"), "old rejects\n%\n") << c.message;
+        EXPECT_EQ(names(), before) << "no temporary file left: " << c.message;
+    }
+}
+
+// A data file is one entry a line, | as the line break, in code page 437
+// (or UTF-8 after its mark): read so when it is the data file being
+// written, so that a collection is added to it in place.
+TEST_F(PimportTest, should_merge_new_entries_into_the_data_file_it_writes)
+{
+    const std::string old_entries = "first|second\r\n"
+                                    "caf\x82 " + box + "bars" + box + "\r\n"
+                                    "%% not a comment\r\n"
+                                    "%\r\n"
+                                    "   indented\r\n";
+    dir.write("more.txt", "new one\n%\nnew two\n");
+    struct Case {
+        std::string stored;   // the data file as it is
+        std::string kept;     // its entries as they come out again
+    };
+    const Case cases[] = {
+        {old_entries, old_entries},
+        {old_entries + "\x1A", old_entries},
+        {"\xEF\xBB\xBF" "caf\xC3\xA9|na\xC3\xAFve\r\n", "caf\x82|na\x8Bve\r\n"},
+        {"bare|line ends\nlast without one", "bare|line ends\r\nlast without one\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("quotes.dat", c.stored);
+        RunResult r = run({"-o", "quotes.dat", "quotes.dat", "more.txt"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(file("quotes.dat"), c.kept + "new one\r\nnew two\r\n");
+        EXPECT_EQ(names(), (std::set<std::string>{"quotes.dat", "more.txt"})) << "no temporary file left";
+        EXPECT_EQ(r.err, summary(static_cast<int>(std::count(c.kept.begin(), c.kept.end(), '\n')) + 2,
+                                 static_cast<int>(std::count(c.kept.begin(), c.kept.end(), '\n')) + 2, 0, 0));
+    }
+
+    // Under another name (a link, standard input), and again: a data
+    // file read as one comes out as it was.
+    dir.write("quotes.dat", old_entries);
+    ASSERT_EQ(symlink("quotes.dat", dir.at("link.dat").c_str()), 0);
+    RunResult linked = run({"-q", "-o", "link.dat", "more.txt", "quotes.dat"});
+    EXPECT_EQ(linked.exit_code, 0) << linked.err;
+    EXPECT_EQ(file("quotes.dat"), "new one\r\nnew two\r\n" + old_entries);
+    RunResult again = run({"-q", "-o", "quotes.dat", "quotes.dat"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(file("quotes.dat"), "new one\r\nnew two\r\n" + old_entries);
+    // One that is binary is not skipped: it would be lost.
+    dir.write("index.dat", std::string("\0\0\0\x02", 4));
+    RunResult binary = run({"-q", "-o", "index.dat", "index.dat", "more.txt"});
+    EXPECT_EQ(binary.exit_code, 1);
+    EXPECT_EQ(binary.err, "pimport: index.dat: binary file, not read as a data file\n"
+                          "pimport: index.dat left as it was: 1 input could not be read\n");
+    EXPECT_EQ(file("index.dat"), std::string("\0\0\0\x02", 4));
+    RunOptions from_stdin;
+    from_stdin.stdin_path = dir.at("quotes.dat");
+    RunResult piped = run_with({"-q", "-o", "quotes.dat", "-"}, from_stdin);
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(file("quotes.dat"), "new one\r\nnew two\r\n" + old_entries);
+
+}
+
+// -o and --rejects naming the file open on standard output or standard
+// error write through it, so that the shell's >> appends; a data file
+// appended to must end with a line end.
+TEST_F(PimportTest, should_write_through_its_own_streams_and_append_only_after_a_line_end)
+{
+    dir.write("more.txt", "new one\n%\nnew two\n");
+    const std::string added = "new one\r\nnew two\r\n";
+    char* real = realpath(dir.path.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string quotes = std::string(real) + "/quotes.dat";
+    std::free(real);
+    const std::string not_ended = "pimport: standard output does not end with a line end: to add to a data file, run "
+                                  "pimport -o " + quotes + " " + quotes + " FILE...\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string stored;   // quotes.dat, which standard output appends to
+        int exit_code;
+        std::string after;    // quotes.dat afterwards
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
+        {{"-o", "/dev/stdout", "more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
+        {{"-o", "/proc/self/fd/1", "more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
+        {{"-o", "quotes.dat", "more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
+        {{"-o", "-", "more.txt"}, "", 0, added, ""},
+        {{"more.txt"}, "old\n", 0, "old\n" + added, ""},
+        {{"more.txt"}, "old\r\n\x1A", 2, "old\r\n\x1A", not_ended},
+        {{"more.txt"}, "old", 2, "old", not_ended},
+        {{"-o", "/dev/stdout", "more.txt"}, "old\r\n\x1A", 2, "old\r\n\x1A", not_ended},
+        {{"-o", "/dev/stdout", "quotes.dat"}, "old\r\n", 2, "old\r\n",
+         "pimport: quotes.dat: the input is also an output (/dev/stdout)\n" + hint},
+        {{"--rejects=/dev/stdout", "-o", "out.dat", "more.txt"}, "old\r\n", 0, "old\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        dir.write("quotes.dat", c.stored);
+        RunOptions appending;
+        appending.stdout_path = dir.at("quotes.dat");
+        appending.stdout_append = true;
+        std::vector<std::string> arguments = {"-q"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        RunResult r = run_with(arguments, appending);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.arguments[0] << " onto " << c.stored;
+        EXPECT_EQ(file("quotes.dat"), c.after) << c.arguments[0] << " onto " << c.stored;
+        EXPECT_EQ(r.err, c.message);
+    }
+
+    dir.write("tall.txt", "fits\n%\n" + tall_entry(20));
+    dir.write("errors.log", "earlier\n");
+    RunOptions logging;
+    logging.stderr_path = dir.at("errors.log");
+    logging.stderr_append = true;
+    RunResult logged = run_with({"-o", "out.dat", "--rejects=/dev/stderr", "tall.txt"}, logging);
+    EXPECT_EQ(logged.exit_code, 0);
+    EXPECT_EQ(file("errors.log"), "earlier\n" + tall_entry(20) + "%\n" + summary(2, 1, 1, 0));
+    EXPECT_EQ(file("out.dat"), "fits\r\n");
+
+    RunResult nowhere = run({"-q", "-o", "/dev/null", "--rejects=/dev/null", "tall.txt"});
+    EXPECT_EQ(nowhere.exit_code, 0) << "two outputs on a device are not one file";
+    EXPECT_EQ(nowhere.err, "");
+    RunResult twice = run({"-q", "--rejects=/dev/stdout", "tall.txt"});
+    EXPECT_EQ(twice.exit_code, 2);
+    EXPECT_EQ(twice.err, "pimport: the data file and the rejects cannot both go to standard output\n" + hint);
+}
+
+// The rejects import again into the entries they were: one entry a line
+// when every input that had a reject was read so, the fortune format
+// otherwise, with each | of a line read one entry a line as a break.
+TEST_F(PimportTest, should_write_rejects_that_import_again_as_they_were)
+{
+    const std::string tall_line = "%% stays text|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18";
+    dir.write("lines.txt", "fits\r\n" + tall_line + "\r\n%\r\n" + tall_line + "|19\n");
+    RunResult lines = run({"-q", "--lines", "--rejects=rejects", "-o", "out.dat", "lines.txt"});
+    EXPECT_EQ(lines.exit_code, 0) << lines.err;
+    EXPECT_EQ(file("out.dat"), "fits\r\n%\r\n");
+    EXPECT_EQ(file("rejects"), tall_line + "\r\n" + tall_line + "|19\n");
+    RunResult again = run({"-q", "--lines", "--screen=255x255", "rejects"});
+    EXPECT_EQ(again.out, tall_line + "\r\n" + tall_line + "|19\r\n");
+
+    // A data file's reject, then one from a fortune file: all of them in
+    // the fortune format, the first rewritten so.
+    const std::string bars = "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18";
+    std::string as_lines = bars;
+    std::replace(as_lines.begin(), as_lines.end(), '|', '\n');
+    dir.write("quotes.dat", "kept\r\n" + bars + "\r\n");
+    dir.write("fortune.txt", "new\n%\n" + tall_entry(20));
+    RunResult mixed = run({"-q", "--rejects=rejects", "-o", "quotes.dat", "quotes.dat", "fortune.txt"});
+    EXPECT_EQ(mixed.exit_code, 0) << mixed.err;
+    EXPECT_EQ(file("quotes.dat"), "kept\r\nnew\r\n");
+    EXPECT_EQ(file("rejects"), as_lines + "\r\n%\n" + tall_entry(20) + "%\n");
+    RunResult back = run({"-q", "--screen=255x255", "rejects"});
+    std::string joined = tall_entry(20);
+    joined.pop_back();
+    std::replace(joined.begin(), joined.end(), '\n', '|');
+    EXPECT_EQ(back.out, bars + "\r\n" + joined + "\r\n");
+
+    // Written in place, the rejects cannot be laid out again: the
+    // fortune format from the first, as not every input is one a line.
+    dir.write("quotes.dat", "kept\r\n" + bars + "\r\n");
+    RunResult streamed = run({"-q", "--rejects=-", "-o", "quotes.dat", "quotes.dat", "fortune.txt"});
+    EXPECT_EQ(streamed.out, as_lines + "\r\n%\n" + tall_entry(20) + "%\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // data file under the prefix's share/ or in the user's own folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -85,12 +86,13 @@ TEST_F(InstalledTree, should_show_an_entry_of_the_data_file_under_the_installed_
     ASSERT_EQ(result.exit_code, 0);
     const std::string title = "\nMonday's Thought...\n\n";
     ASSERT_EQ(result.out.compare(0, title.size(), title), 0) << result.out;
-    // The entry keeps its CR LF, then the display's own line end; its
+    // The entry ends in a bare LF, then the display's own line end; its
     // display lines stand on lines of their own.
     std::string entry = result.out.substr(title.size());
     ASSERT_GE(entry.size(), 3u);
-    ASSERT_EQ(entry.substr(entry.size() - 3), "\r\n\n") << result.out;
-    entry.resize(entry.size() - 3);
+    ASSERT_EQ(entry.substr(entry.size() - 2), "\n\n") << result.out;
+    ASSERT_EQ(entry.find('\r'), std::string::npos) << result.out;
+    entry.resize(entry.size() - 2);
     for (char& c : entry) {
         if (c == '\n')
             c = '|';
@@ -144,7 +146,7 @@ TEST_F(InstalledTree, should_prefer_a_collection_of_the_users_own_to_the_install
     env.push_back("XDG_DATA_HOME=" + work.at("data"));
     RunResult shown = run("pithies", {"/T"}, env);
     EXPECT_EQ(shown.exit_code, 0);
-    EXPECT_EQ(shown.out, "\nMonday's Thought...\n\nMine alone.\r\n\n");
+    EXPECT_EQ(shown.out, "\nMonday's Thought...\n\nMine alone.\n\n");
 }
 
 TEST(InstallUnderLocal, should_keep_a_collection_of_the_users_own_in_the_samples_place)
@@ -168,6 +170,31 @@ TEST(InstallUnderLocal, should_keep_a_collection_of_the_users_own_in_the_samples
     ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
     EXPECT_EQ(installed.out.find("Keeping"), std::string::npos) << installed.out;
     EXPECT_EQ(read_file(own_folder + "/pithies.dat"), read_file(SAMPLE_DATA));
+}
+
+// The version is set once, in the build: every program, help screen and
+// manual page gives that one.
+TEST_F(InstalledTree, should_name_the_builds_version_in_every_program_help_screen_and_manual_page)
+{
+    for (const char* program : pages) {
+        RunResult version = run(program, {"--version"});
+        EXPECT_EQ(version.exit_code, 0) << program;
+        EXPECT_EQ(version.out, std::string(program) + " (pithies) " PROJECT_VERSION "\n");
+
+        RunResult page = run_program({GZIP_PROGRAM, "-dc", prefix.at("share/man/man1/" + std::string(program) + ".1.gz")});
+        EXPECT_EQ(page.exit_code, 0) << program;
+        std::string title = page.out.substr(0, page.out.find('\n'));
+        EXPECT_NE(title.find(" \"pithies " PROJECT_VERSION "\" "), std::string::npos) << title;
+    }
+    const std::pair<const char*, const char*> help_titles[] = {
+        {"pithies", "   \n   PITHIES.EXE " PROJECT_VERSION "  "},
+        {"psieve", "    PSIEVE " PROJECT_VERSION "  "},
+        {"paudit", "PAUDIT " PROJECT_VERSION "  "},
+    };
+    for (const auto& [program, title] : help_titles) {
+        RunResult help = run(program, {"?"});
+        EXPECT_EQ(help.out.compare(0, std::strlen(title), title), 0) << help.out;
+    }
 }
 
 TEST_F(InstalledTree, should_render_each_manual_page_with_man)

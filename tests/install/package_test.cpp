@@ -15,6 +15,10 @@
 
 namespace {
 
+// Whoever makes the package names its maintainer; the tests make it as
+// this one.
+const char* const maintainer = "Pithies test suite <tests@example.org>";
+
 struct DebianPackage : testing::Test {
     static std::unique_ptr<TempDir> dir;
     static std::string deb;   // the package's path; empty if cpack made none
@@ -24,7 +28,7 @@ struct DebianPackage : testing::Test {
     {
         dir = std::make_unique<TempDir>();
         RunResult made = run_program({CPACK_COMMAND, "-G", "DEB", "--config", BUILD_DIR "/CPackConfig.cmake",
-                                      "-B", dir->path});
+                                      "-B", dir->path, "-D", std::string("PITHIES_PACKAGE_MAINTAINER=") + maintainer});
         cpack_output = made.out + made.err;
         if (made.exit_code != 0)
             return;
@@ -105,11 +109,26 @@ TEST_F(DebianPackage, should_name_itself_its_version_and_the_libraries_it_needs)
 {
     EXPECT_EQ(field("Package"), "pithies");
     EXPECT_EQ(field("Version"), PROJECT_VERSION);
-    EXPECT_NE(field("Maintainer").find('<'), std::string::npos);
+    EXPECT_EQ(field("Maintainer"), maintainer);
+    EXPECT_EQ(field("Suggests"), "fortunes-min") << "the collections its description points to";
     EXPECT_NE(field("Description"), "");
     std::string depends = field("Depends");
     EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
+}
+
+// A package with no maintainer named is not made, and cpack says which
+// setting names one.
+TEST_F(DebianPackage, should_not_be_made_without_a_maintainer)
+{
+    TempDir elsewhere;
+    RunResult made = run_program({CPACK_COMMAND, "-G", "DEB", "--config", BUILD_DIR "/CPackConfig.cmake", "-B",
+                                  elsewhere.path, "-D", "PITHIES_PACKAGE_MAINTAINER="});
+    EXPECT_NE(made.exit_code, 0);
+    EXPECT_NE((made.out + made.err).find("set PITHIES_PACKAGE_MAINTAINER to \"Name"), std::string::npos)
+        << made.out << made.err;
+    for (const std::string& name : names_in(elsewhere.path))
+        EXPECT_EQ(name.find(".deb"), std::string::npos) << name;
 }
 
 TEST_F(DebianPackage, should_run_the_viewer_unpacked_with_its_data_file_under_usr_share)

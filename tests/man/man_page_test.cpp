@@ -1,5 +1,6 @@
-// The manual pages as written: plain ASCII roff that groff formats with
-// every warning on and none given, with the sections a user looks for.
+// The manual pages as the build fills them in: plain ASCII roff that
+// groff formats with every warning on and none given, with the sections
+// a user looks for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,7 @@ TEST(ManPage, should_format_without_a_warning_from_groff)
         ASSERT_FALSE(source.empty()) << page;
         for (unsigned char c : source)
             ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << page << " holds byte " << int(c);
+        EXPECT_EQ(source.find('@'), std::string::npos) << page << " holds a placeholder the build left";
         RunResult formatted = run_program({GROFF_PROGRAM, "-ww", "-man", "-Tutf8", "-z", page_path(page)});
         EXPECT_EQ(formatted.exit_code, 0) << page;
         EXPECT_EQ(formatted.err, "") << page;

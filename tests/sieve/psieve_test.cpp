@@ -26,7 +26,7 @@
 namespace {
 
 const char* const help_screen =
-    "    PSIEVE  Sorts a data file by what fits the screen\n"
+    "    PSIEVE " PROJECT_VERSION "  Sorts a data file by what fits the screen\n"
     "            Separates the good and bad pithies in a PITHIES data file.\n"
     "            Good ones (those formatted properly to fit on the current\n"
     "            screen) are placed in PITHIES.OK, and bad ones are left in\n"
@@ -273,7 +273,7 @@ TEST_F(SieveTest, should_leave_two_empty_outputs_for_an_empty_data_file)
 TEST_F(SieveTest, should_show_the_help_screen_and_create_nothing)
 {
     const std::vector<std::string> cases[] = {
-        {"?"}, {"/?"}, {"-?"}, {"x?"}, {"?anything"}, {"/?", "data.dat"},
+        {"?"}, {"/?"}, {"-?"}, {"x?"}, {"?anything"}, {"/?", "data.dat"}, {"--help"}, {"--help", "data.dat"},
     };
     for (const auto& arguments : cases) {
         RunResult r = run(arguments);
@@ -281,6 +281,22 @@ TEST_F(SieveTest, should_show_the_help_screen_and_create_nothing)
         EXPECT_EQ(r.out, help_screen) << arguments[0];
         EXPECT_TRUE(names().empty()) << arguments[0];
     }
+}
+
+TEST_F(SieveTest, should_give_its_version_and_create_nothing)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"}, {"--version", "?"}}) {
+        RunResult r = run(arguments);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "psieve (pithies) " PROJECT_VERSION "\n");
+        EXPECT_TRUE(names().empty());
+    }
+    RunOptions options;
+    options.directory = dir.path;
+    options.stdout_path = "/dev/full";
+    RunResult full = run_program({PSIEVE_BINARY, "--version"}, options);
+    EXPECT_EQ(full.exit_code, 255);
+    EXPECT_EQ(full.err, "psieve: standard output: No space left on device\n");
 }
 
 TEST_F(SieveTest, should_take_a_path_of_any_length)
@@ -660,7 +676,7 @@ TEST_F(SieveTest, should_leave_every_file_as_it_was_when_it_refuses)
              unlink(f.at("pithies.bad").c_str());
          },
          "missing.dat", open_error},
-        {"--help, a name like any other", [](const TempDir&) {}, "--help", open_error},
+        {"--verbose, a name like any other", [](const TempDir&) {}, "--verbose", open_error},
         {"a folder", [](const TempDir& f) { mkdir(f.at("folder").c_str(), 0755); }, "folder",
          "Can't sort folder: not a regular file\a\n"},
         {"a FIFO", [](const TempDir& f) { mkfifo(f.at("fifo").c_str(), 0600); }, "fifo",

@@ -284,6 +284,7 @@ TEST(SieveArguments, should_take_the_first_argument_as_a_help_request_or_the_pat
         std::vector<std::string> arguments;
         bool help;
         std::string path;
+        bool version = false;
     };
     const Case cases[] = {
         {{}, false, "pithies.dat"},
@@ -297,6 +298,14 @@ TEST(SieveArguments, should_take_the_first_argument_as_a_help_request_or_the_pat
         {{"data.dat", "?"}, false, "data.dat"},
         {{""}, false, ""},
         {{long_path}, false, long_path},
+        {{"--help"}, true, ""},
+        {{"--help", "data.dat"}, true, ""},
+        {{"--version"}, false, "--version", true},
+        {{"--version", "?"}, false, "--version", true},
+        {{"data.dat", "--version"}, false, "data.dat"},
+        {{"--verbose"}, false, "--verbose"},    // any other word is a name
+        {{"--HELP"}, false, "--HELP"},
+        {{"--help=x"}, false, "--help=x"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> strings = c.arguments;
@@ -307,6 +316,7 @@ TEST(SieveArguments, should_take_the_first_argument_as_a_help_request_or_the_pat
         argv.push_back(nullptr);
         SieveArguments scanned = sieve_scan_arguments(static_cast<int>(strings.size()), argv.data());
         EXPECT_EQ(scanned.help, c.help) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(scanned.version, c.version) << testing::PrintToString(c.arguments);
         if (!c.help) {
             EXPECT_EQ(scanned.data_path, c.path) << testing::PrintToString(c.arguments);
         }

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,6 +24,17 @@ long long now_ms()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Puts the file at path on descriptor fd of a child about to start:
+// emptied, or opened for appending.
+bool redirect(int fd, const std::string& path, bool append)
+{
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+    if (file < 0 || dup2(file, fd) < 0)
+        return false;
+    close(file);
+    return true;
 }
 
 } // namespace
@@ -53,12 +66,12 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
     return pointers;
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options)
+StartedProgram start_program(const std::vector<std::string>& argv, const RunOptions& options)
 {
-    RunResult result;
+    StartedProgram program;
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        return result;
+        return program;
 
     std::vector<std::string> env_strings = environment_with(options.env);
     std::vector<char*> envp = pointers_to(env_strings);
@@ -75,46 +88,81 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
             close(0);
         else
             dup2(in[0], 0);
+        if (!options.stdin_path.empty()) {
+            int file = open(options.stdin_path.c_str(), O_RDONLY);
+            if (file < 0 || dup2(file, 0) < 0)
+                _exit(124);
+            close(file);
+        }
         dup2(out[1], 1);
         dup2(err[1], 2);
         if (drop && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
             _exit(125);
-        if (!options.stdout_path.empty()) {
-            int file = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (file < 0 || dup2(file, 1) < 0)
+        if (!options.stdout_path.empty() && !redirect(1, options.stdout_path, options.stdout_append))
+            _exit(124);
+        if (!options.stderr_path.empty() && !redirect(2, options.stderr_path, options.stderr_append))
+            _exit(124);
+        if (options.stdout_unread) {
+            int unread[2];
+            if (pipe(unread) != 0 || dup2(unread[1], 1) < 0)
                 _exit(124);
-            close(file);
+            close(unread[0]);
+            close(unread[1]);
         }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
+        // A program ended by a signal leaves no core file behind.
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (options.file_size_limit >= 0) {
+            rlim_t limit = static_cast<rlim_t>(options.file_size_limit);
+            struct rlimit file_size = {limit, limit};
+            setrlimit(RLIMIT_FSIZE, &file_size);
+        }
         signal(SIGPIPE, SIG_DFL);
+        for (int ignored : options.ignored_signals)
+            signal(ignored, SIG_IGN);
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    program.pid = pid;
+    program.input = in[1];
+    program.output = out[0];
+    program.error = err[0];
     if (options.stdin_kind == Stdin::closed) {
         close(in[1]);
-        in[1] = -1;
+        program.input = -1;
     }
+    return program;
+}
+
+RunResult finish_program(StartedProgram* program, const RunOptions& options)
+{
+    RunResult result;
+    if (program->pid < 0)
+        return result;
+    int input = program->input;
+    program->input = -1;
     size_t written = 0;
-    if (in[1] >= 0 && options.input.empty()) {
-        close(in[1]);
-        in[1] = -1;
+    if (input >= 0 && options.input.empty()) {
+        close(input);
+        input = -1;
     }
-    if (in[1] >= 0)
-        fcntl(in[1], F_SETFL, O_NONBLOCK);
+    if (input >= 0)
+        fcntl(input, F_SETFL, O_NONBLOCK);
     long long deadline = now_ms() + options.timeout_ms;
     int open_outputs = 2;
-    int fds[2] = {out[0], err[0]};
+    int fds[2] = {program->output, program->error};
     std::string* sinks[2] = {&result.out, &result.err};
     signal(SIGPIPE, SIG_IGN);
     while (open_outputs > 0) {
         long long remaining = deadline - now_ms();
         if (remaining <= 0) {
             result.timed_out = true;
-            kill(pid, SIGKILL);
+            kill(program->pid, SIGKILL);
             break;
         }
         pollfd polls[3];
@@ -123,20 +171,20 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
             if (fds[i] >= 0)
                 polls[count++] = pollfd{fds[i], POLLIN, 0};
         }
-        if (in[1] >= 0)
-            polls[count++] = pollfd{in[1], POLLOUT, 0};
+        if (input >= 0)
+            polls[count++] = pollfd{input, POLLOUT, 0};
         if (poll(polls, count, static_cast<int>(remaining)) < 0 && errno != EINTR)
             break;
         for (int p = 0; p < count; p++) {
             if (polls[p].revents == 0)
                 continue;
-            if (polls[p].fd == in[1]) {
-                ssize_t n = write(in[1], options.input.data() + written, options.input.size() - written);
+            if (polls[p].fd == input) {
+                ssize_t n = write(input, options.input.data() + written, options.input.size() - written);
                 if (n > 0)
                     written += static_cast<size_t>(n);
                 if (n < 0 || written == options.input.size()) {
-                    close(in[1]);
-                    in[1] = -1;
+                    close(input);
+                    input = -1;
                 }
                 continue;
             }
@@ -155,19 +203,44 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
             }
         }
     }
-    if (in[1] >= 0)
-        close(in[1]);
+    if (input >= 0)
+        close(input);
     for (int fd : fds) {
         if (fd >= 0)
             close(fd);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(program->pid, &status, 0);
+    program->pid = -1;
     if (WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     return result;
+}
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options)
+{
+    StartedProgram program = start_program(argv, options);
+    return finish_program(&program, options);
+}
+
+bool holds_file_in(int pid, const std::string& folder)
+{
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* d = opendir(fds.c_str());
+    bool found = false;
+    while (dirent* e = d && !found ? readdir(d) : nullptr) {
+        char target[4096];
+        ssize_t length = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        std::string path(target, static_cast<size_t>(length));
+        found = path.compare(0, folder.size() + 1, folder + "/") == 0;
+    }
+    if (d)
+        closedir(d);
+    return found;
 }
 
 namespace {
@@ -208,6 +281,36 @@ std::vector<std::string> unlink_on_read_env(const std::string& name)
         "UNLINK_ON_READ_NAME=" + name,
         asan_options_for_preload(),
     };
+}
+
+std::vector<std::string> no_unnamed_files_env()
+{
+    return {
+        std::string("LD_PRELOAD=") + NO_UNNAMED_FILES_LIBRARY,
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> preloading_both(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<std::string> both = a;
+    for (const std::string& entry : b) {
+        if (entry.compare(0, 11, "LD_PRELOAD=") != 0) {
+            if (!names_variable_of(both, entry))
+                both.push_back(entry);
+            continue;
+        }
+        bool merged = false;
+        for (std::string& mine : both) {
+            if (mine.compare(0, 11, "LD_PRELOAD=") == 0) {
+                mine += ":" + entry.substr(11);
+                merged = true;
+            }
+        }
+        if (!merged)
+            both.push_back(entry);
+    }
+    return both;
 }
 
 std::vector<std::string> write_failure_env(const std::string& name, long long after)

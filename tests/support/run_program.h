@@ -11,11 +11,18 @@ enum class Stdin { bytes, closed };
 struct RunOptions {
     Stdin stdin_kind = Stdin::bytes;
     std::string input;                   // written to standard input, then closed
+    std::string stdin_path;              // standard input from this file instead
     std::vector<std::string> env;        // NAME=value, added to the environment
     std::string directory;               // working directory; empty: as now
     int timeout_ms = 20000;
     bool unprivileged = false;           // as the user nobody when the tests run as root
     std::string stdout_path;             // standard output to this file instead of captured
+    bool stdout_append = false;          // with stdout_path: opened for appending (>>), not emptied
+    std::string stderr_path;             // standard error to this file instead of captured
+    bool stderr_append = false;          // with stderr_path: opened for appending
+    bool stdout_unread = false;          // standard output a pipe that no one reads: closed at its other end
+    std::vector<int> ignored_signals;    // ignored when the program starts, as nohup leaves SIGHUP
+    long long file_size_limit = -1;      // bytes a file may grow to (ulimit -f); -1: no limit
 };
 
 struct RunResult {
@@ -27,6 +34,23 @@ struct RunResult {
 };
 
 RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+// The same in two steps, for a test that acts on the program while it
+// runs (sends it a signal, say): start_program starts it, with its
+// standard input left open, and finish_program writes options.input to
+// it, closes it, takes what the program writes and waits for its end.
+struct StartedProgram {
+    int pid = -1;
+    int input = -1;    // its standard input, for the test to write to
+    int output = -1;
+    int error = -1;
+};
+StartedProgram start_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+RunResult finish_program(StartedProgram* program, const RunOptions& options = {});
+
+// Whether the process pid holds a file open in folder (or one that was
+// there: a file with no name made there shows as in it).
+bool holds_file_in(int pid, const std::string& folder);
 
 // The process's environment with the given NAME=value entries in place
 // of any inherited ones of the same name, and HOME and the XDG_
@@ -48,6 +72,13 @@ std::vector<std::string> read_failure_env(const std::string& name, long long aft
 // whose path ends in name removes that file first; it reads on from the
 // open file.
 std::vector<std::string> unlink_on_read_env(const std::string& name);
+
+// Environment entries under which the program cannot open a file with
+// no name (O_TMPFILE), as on a file system that has none.
+std::vector<std::string> no_unnamed_files_env();
+
+// The entries of a and of b, each library of both preloaded.
+std::vector<std::string> preloading_both(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
 // Environment entries under which the program's writes to a file whose
 // path holds name take its first `after` bytes, then fail with ENOSPC.

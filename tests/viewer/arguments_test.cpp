@@ -8,7 +8,7 @@
 namespace {
 
 struct Scan {
-    bool ok;
+    ViewerAsked asked;
     ViewerOptions options;
 };
 
@@ -21,7 +21,7 @@ Scan scan(std::vector<std::string> arguments)
     argv.push_back(nullptr);
     Scan result;
     result.options = ViewerOptions{false, false, 0, "default"};
-    result.ok = viewer_scan_arguments(static_cast<int>(arguments.size()), argv.data(), &result.options);
+    result.asked = viewer_scan_arguments(static_cast<int>(arguments.size()), argv.data(), &result.options);
     // The path points into arguments, which are about to go.
     static std::string kept;
     kept = result.options.data_path;
@@ -64,7 +64,7 @@ TEST(ViewerArguments, should_set_modes_colorset_and_path)
         for (const std::string& a : c.arguments)
             shown += "[" + a + "]";
         Scan s = scan(c.arguments);
-        ASSERT_TRUE(s.ok) << shown;
+        ASSERT_EQ(s.asked, viewer_asked_show) << shown;
         EXPECT_EQ(s.options.all_mode, c.all) << shown;
         EXPECT_EQ(s.options.text_mode, c.text) << shown;
         EXPECT_EQ(s.options.colorset_index, c.colorset) << shown;
@@ -77,13 +77,29 @@ TEST(ViewerArguments, should_ask_for_help_for_a_question_or_an_option_it_does_no
     const std::vector<std::string> cases[] = {
         {"?"},  {"?abc"}, {"/?"}, {"-?"}, {"-x"}, {"/"},  {"-"},
         {"/C"}, {"/C0"},  {"/C8"}, {"/Cx"}, {"/T", "/Z"}, {"/?", "/T"}, {"-/x"},
+        {"--help"}, {"/T", "--help", "--version"}, {"--verbose"}, {"--x"}, {"--"}, {"--HELP"}, {"--version=1"},
     };
     for (const auto& arguments : cases) {
         std::string shown;
         for (const std::string& a : arguments)
             shown += "[" + a + "]";
-        EXPECT_FALSE(scan(arguments).ok) << shown;
+        EXPECT_EQ(scan(arguments).asked, viewer_asked_help) << shown;
     }
+}
+
+TEST(ViewerArguments, should_ask_for_the_version_for_the_word_version_alone)
+{
+    const std::vector<std::string> cases[] = {
+        {"--version"}, {"/T", "--version"}, {"data.dat", "--version", "?"}, {"--version", "--help"},
+    };
+    for (const auto& arguments : cases) {
+        std::string shown;
+        for (const std::string& a : arguments)
+            shown += "[" + a + "]";
+        EXPECT_EQ(scan(arguments).asked, viewer_asked_version) << shown;
+    }
+    // After an empty argument nothing is looked at.
+    EXPECT_EQ(scan({"", "--version"}).asked, viewer_asked_show);
 }
 
 TEST(DefaultDataPath, should_sit_beside_the_program)

@@ -160,6 +160,30 @@ TEST_F(ReadEntryTest, should_hold_at_most_1023_bytes_of_an_entry)
     EXPECT_EQ(std::strlen(entry), 1023u);
 }
 
+TEST_F(ReadEntryTest, should_tell_a_read_that_stopped_between_the_cr_and_the_lf_of_a_line_end)
+{
+    const std::string full(1022, 'x');
+    struct Case {
+        std::string file;
+        bool cut;
+        const char* what;
+    };
+    const Case cases[] = {
+        {full + "\r\nnext\r\n", true, "the LF just past the buffer"},
+        {full + "\r\n", true, "the LF the file's last byte"},
+        {full + "\ry\r\n", false, "a CR within a longer line"},
+        {full + "\r", false, "a CR at the end of the file"},
+        {std::string(1021, 'x') + "\r\n", false, "the whole line end in the buffer"},
+        {"ab\r\n", false, "a short entry"},
+        {std::string(10, 'x') + '\0' + std::string(1011, 'x') + "\r\n", false, "a NUL that ends the text first"},
+    };
+    for (const Case& c : cases) {
+        open(c.file);
+        int64_t end = read_entry_at(file, 0, entry);
+        EXPECT_EQ(entry_cut_before_lf(file, end, entry), c.cut) << c.what;
+    }
+}
+
 TEST_F(ReadEntryTest, should_stay_within_a_file_that_shrinks_after_it_was_opened)
 {
     std::string path = dir.write("data", "AB\r\nCD\r\nEF\r\nGH\r\n");
@@ -215,9 +239,15 @@ TEST_F(ReadEntryTest, should_read_a_marked_file_as_the_bytes_after_its_mark)
             int64_t expected_position = read_entry_at(plain, offset, expected);
             ASSERT_EQ(read_entry_at(file, offset, entry), expected_position) << testing::PrintToString(bytes) << offset;
             ASSERT_STREQ(entry, expected) << testing::PrintToString(bytes) << " offset " << offset;
-            bool expected_found = read_next_entry_with_text(plain, offset, expected);
-            ASSERT_EQ(read_next_entry_with_text(file, offset, entry), expected_found) << offset;
+            int64_t expected_end = 0;
+            bool expected_found = read_next_entry_with_text(plain, offset, expected, &expected_end);
+            int64_t end = 0;
+            ASSERT_EQ(read_next_entry_with_text(file, offset, entry, &end), expected_found) << offset;
             ASSERT_STREQ(entry, expected) << testing::PrintToString(bytes) << " next from " << offset;
+            if (expected_found) {
+                ASSERT_EQ(end, expected_end) << testing::PrintToString(bytes) << " next from " << offset;
+            }
+            ASSERT_EQ(entry_cut_before_lf(file, end, entry), entry_cut_before_lf(plain, expected_end, expected));
         }
         binary_file_close(plain);
     }
@@ -244,26 +274,29 @@ TEST_F(ReadEntryTest, should_find_the_next_entry_with_text_going_round_the_file)
         std::string file;
         int64_t offset;
         const char* entry;   // nullptr: none
+        int64_t end = 0;     // the position just after it
     };
     const Case cases[] = {
-        {"A\r\n\r\nB\r\n", 1, "B\r\n"},
-        {"A\r\n\r\nB\r\n", 6, "A\r\n"},                        // after the end, from the start
-        {"A\r\n\r\nB\r\n", 3, "B\r\n"},                        // on a LF: after the entry that follows it
-        {"\r\nA\r\n", 0, "A\r\n"},                             // offset 0 stands for the first entry
-        {"A\r\n\r\n", 4, "A\r\n"},                             // the final LF: nothing after it
-        {"\r\n\r\nA", 1, "A"},                                 // a last line without a line end
-        {"\r\n" + blank_run + "x\r\nC\r\n", 1, "C\r\n"},        // what is shown of a long line counts
-        {std::string("\r\n\0abc\r\nD\r\n", 11), 1, "D\r\n"},   // and what a NUL leaves of one
+        {"A\r\n\r\nB\r\n", 1, "B\r\n", 8},
+        {"A\r\n\r\nB\r\n", 6, "A\r\n", 3},                        // after the end, from the start
+        {"A\r\n\r\nB\r\n", 3, "B\r\n", 8},                        // on a LF: after the entry that follows it
+        {"\r\nA\r\n", 0, "A\r\n", 5},                             // offset 0 stands for the first entry
+        {"A\r\n\r\n", 4, "A\r\n", 3},                             // the final LF: nothing after it
+        {"\r\n\r\nA", 1, "A", 5},                                 // a last line without a line end
+        {"\r\n" + blank_run + "x\r\nC\r\n", 1, "C\r\n", 2008},    // what is shown of a long line counts
+        {std::string("\r\n\0abc\r\nD\r\n", 11), 1, "D\r\n", 11},   // and what a NUL leaves of one
         {"\r\n | \r\n\x1a", 2, nullptr},
         {"A\r\n", 1, nullptr},                                   // no other entry
         {"", 0, nullptr},
     };
     for (const Case& c : cases) {
         open(c.file);
-        bool found = read_next_entry_with_text(file, c.offset, entry);
+        int64_t end = -1;
+        bool found = read_next_entry_with_text(file, c.offset, entry, &end);
         EXPECT_EQ(found, c.entry != nullptr) << testing::PrintToString(c.file) << " from " << c.offset;
         if (found && c.entry != nullptr) {
             EXPECT_STREQ(entry, c.entry) << testing::PrintToString(c.file) << " from " << c.offset;
+            EXPECT_EQ(end, c.end) << testing::PrintToString(c.file) << " from " << c.offset;
         }
     }
 }

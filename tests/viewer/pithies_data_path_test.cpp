@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/data_tree.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +28,6 @@ const char* const place_paths[] = {
     "home/.local/share/pithies/pithies.dat",
     "links/pithies.dat",
 };
-
-void make_folders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-}
 
 std::string entry_of(Place place)
 {
@@ -68,35 +63,17 @@ TEST(ViewerDataPath, should_find_the_first_place_that_holds_a_data_file)
         {"none", {}, {}, false, nowhere},
         {"none through a link", {}, {}, true, nowhere},
     };
-    std::string program = read_file(PITHIES_BINARY);
     for (const Case& c : cases) {
         TempDir root;
-        std::string own = root.at("prefix/bin/pithies");
-        make_folders(own);
-        root.write("prefix/bin/pithies", program);
-        chmod(own.c_str(), 0755);
+        std::string own = copy_program(root, "prefix/bin/pithies", PITHIES_BINARY);
         make_folders(root.at("links/pithies"));
         ASSERT_EQ(symlink(own.c_str(), root.at("links/pithies").c_str()), 0);
         if (c.folder_beside)
             mkdir(root.at(place_paths[beside]).c_str(), 0755);
-        for (Place place : c.files) {
-            make_folders(root.at(place_paths[place]));
-            root.write(place_paths[place], entry_of(place));
-        }
+        for (Place place : c.files)
+            write_in_tree(root, place_paths[place], entry_of(place));
 
-        std::vector<std::string> env = {
-            "HOME=" + root.at("home"),
-            "XDG_DATA_HOME=" + root.at("data"),
-            "XDG_DATA_DIRS=" + root.at("elsewhere") + ":" + root.at("system"),
-        };
-        for (std::string given : c.env) {
-            for (size_t at = given.find('@'); at != std::string::npos; at = given.find('@'))
-                given.replace(at, 1, root.path);
-            for (std::string& usual : env) {
-                if (usual.compare(0, usual.find('='), given, 0, given.find('=')) == 0)
-                    usual = given;
-            }
-        }
+        std::vector<std::string> env = tree_environment(root, c.env);
         RunOptions options;
         options.env = faketime_env("2024-01-15 10:00:00");
         options.env.insert(options.env.end(), env.begin(), env.end());
@@ -104,12 +81,59 @@ TEST(ViewerDataPath, should_find_the_first_place_that_holds_a_data_file)
         RunResult r = run_program({c.via_link ? root.at("links/pithies") : own, "/T"}, options);
         EXPECT_EQ(r.err, "") << c.what;
         if (c.shown == nowhere) {
+            // The message names the user's own place, where a collection
+            // of their own would go.
             EXPECT_EQ(r.exit_code, 1) << c.what;
-            EXPECT_EQ(r.out, "Can't find " + own + ".dat.\n") << c.what;
+            EXPECT_EQ(r.out, "Can't find " + root.at(place_paths[data_home]) + ".\n") << c.what;
         } else {
             EXPECT_EQ(r.exit_code, 0) << c.what;
-            EXPECT_EQ(r.out, "\nMonday's Thought...\n\n" + entry_of(c.shown) + "\n") << c.what;
+            EXPECT_EQ(r.out, "\nMonday's Thought...\n\nFound in place " + std::to_string(c.shown) + "\n\n") << c.what;
         }
+    }
+}
+
+// Where no place holds a data file, the message names the user's own
+// place, expanded, when HOME or XDG_DATA_HOME gives one, and otherwise
+// the path beside the program; and it is never opened in another case.
+TEST(ViewerDataPath, should_name_the_users_own_place_when_no_place_holds_a_data_file)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;   // @ stands for the root
+        std::string named;              // from the root
+        const char* in_other_case = nullptr;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", {"HOME=@/home", "XDG_DATA_HOME=@/data"}, "data/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME unset", {"HOME=@/home"}, "home/.local/share/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME empty", {"HOME=@/home", "XDG_DATA_HOME="}, "home/.local/share/pithies/pithies.dat"},
+        {"HOME, XDG_DATA_HOME relative", {"HOME=@/home", "XDG_DATA_HOME=data"},
+         "home/.local/share/pithies/pithies.dat"},
+        {"XDG_DATA_HOME, HOME unset", {"XDG_DATA_HOME=@/data"}, "data/pithies/pithies.dat"},
+        {"neither: both unset", {}, "prefix/bin/pithies.dat"},
+        {"neither: both empty", {"HOME=", "XDG_DATA_HOME="}, "prefix/bin/pithies.dat"},
+        {"neither: both relative", {"HOME=home", "XDG_DATA_HOME=data"}, "prefix/bin/pithies.dat"},
+        {"the user's place holding the file in capitals only", {"HOME=@/home", "XDG_DATA_HOME=@/data"},
+         "data/pithies/pithies.dat", "data/pithies/PITHIES.DAT"},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        std::string own = copy_program(root, "prefix/bin/pithies", PITHIES_BINARY);
+        if (c.in_other_case != nullptr)
+            write_in_tree(root, c.in_other_case, "Not the exact name\r\n");
+        // Only what the case sets: env -i leaves the rest out.
+        std::vector<std::string> argv = {"/usr/bin/env", "-i", "XDG_DATA_DIRS=" + root.at("system")};
+        for (std::string given : c.env) {
+            for (size_t at = given.find('@'); at != std::string::npos; at = given.find('@'))
+                given.replace(at, 1, root.path);
+            argv.push_back(given);
+        }
+        argv.insert(argv.end(), {own, "/T"});
+        RunOptions options;
+        options.directory = root.path;
+        RunResult r = run_program(argv, options);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(r.out, "Can't find " + root.at(c.named) + ".\n") << c.what;
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 const char* const help_screen =
     "   \n"
-    "   PITHIES.EXE 2.2  Shows a saying from a file, chosen at random\n"
+    "   PITHIES.EXE " PROJECT_VERSION "  Shows a saying from a file, chosen at random\n"
     "\n"
     "   Options:\n"
     "            /Text   Display saying in text mode, no window\n"
@@ -77,11 +77,24 @@ TEST_F(ViewerTest, should_show_the_help_screen_for_a_question_or_a_bad_option)
 {
     const std::vector<std::string> cases[] = {
         {"?"}, {"?abc"}, {"/?"}, {"-x"}, {"/"}, {"-"}, {"/C"}, {"/C0"}, {"/C8"}, {"/Cx"}, {"/T", "/Q", "/A"},
+        {"--help"}, {"/T", "--help"}, {"--verbose"}, {"--x"}, {"--help", "--version"},
     };
     for (const auto& arguments : cases) {
         RunResult r = run(arguments);
         EXPECT_EQ(r.exit_code, 0) << arguments[0];
         EXPECT_EQ(r.out, help_screen) << arguments[0];
+    }
+}
+
+TEST_F(ViewerTest, should_give_its_version_before_the_date_or_the_data_file)
+{
+    const std::vector<std::string> cases[] = {
+        {"--version"}, {"/T", "--version"}, {"--version", "?"}, {dir.at("missing.dat"), "--version"},
+    };
+    for (const auto& arguments : cases) {
+        RunResult r = run(arguments, "", "1979-06-01 12:00:00");
+        EXPECT_EQ(r.exit_code, 0) << arguments[0];
+        EXPECT_EQ(r.out, "pithies (pithies) " PROJECT_VERSION "\n") << arguments[0];
     }
 }
 
@@ -142,7 +155,7 @@ TEST_F(ViewerTest, should_show_one_entry_and_end_without_a_key)
     // On the real clock, so that the draws differ from run to run.
     // Without a final line end no offset gives the empty entry after it.
     std::string data = dir.write("three.dat", "First\r\nSecond|line\r\nThird");
-    const std::string entries[] = {"First\r\n", "Second\nline\r\n", "Third"};
+    const std::string entries[] = {"First\n", "Second\nline\n", "Third"};
     const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     bool seen[3] = {false, false, false};
     for (int i = 0; i < 20; i++) {
@@ -210,14 +223,14 @@ TEST_F(ViewerTest, should_show_a_saying_where_a_draw_finds_nothing_to_show)
         const char* what;
     };
     const Case cases[] = {
-        {"Only saying\r\n", "2024-01-15 10:00:00.04", {"Only saying\r\n"}, "offset 12: the last line end"},
-        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.05", {"First\r\n", "Third\r\n"},
+        {"Only saying\r\n", "2024-01-15 10:00:00.04", {"Only saying\n"}, "offset 12: the last line end"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.05", {"First\n", "Third\n"},
          "offset 6: the LF in front of a blank line"},
-        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.43", {"First\r\n", "Third\r\n"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.43", {"First\n", "Third\n"},
          "offset 7: a blank line"},
-        {"Saying\r\n\x1a", "2024-01-15 10:00:00.02", {"Saying\r\n"}, "offset 8: the Ctrl-Z"},
-        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.03", {"Third\r\n"}, "offset 14: text, as ever"},
-        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.01", {"First\r\n"}, "offset 1: text, as ever"},
+        {"Saying\r\n\x1a", "2024-01-15 10:00:00.02", {"Saying\n"}, "offset 8: the Ctrl-Z"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.03", {"Third\n"}, "offset 14: text, as ever"},
+        {"First\r\n\r\nThird\r\n", "2024-01-15 10:00:00.01", {"First\n"}, "offset 1: text, as ever"},
     };
     for (const Case& c : cases) {
         RunResult r = run_at_frozen_time({"/T", dir.write("pick.dat", c.data)}, c.at);
@@ -246,9 +259,9 @@ TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
         const char* what;
     };
     const Case cases[] = {
-        {"only line\r\n", "1980-01-01 00:00:00", "only line\r\n", "every draw from the clock is 0"},
-        {"x\r\n" + blanks, "2024-01-15 10:00:00.37", "x\r\n", "text only before every draw"},
-        {blanks + "y\r\n" + blanks, "2024-01-15 10:00:00.37", "y\r\n", "text only in the middle"},
+        {"only line\r\n", "1980-01-01 00:00:00", "only line\n", "every draw from the clock is 0"},
+        {"x\r\n" + blanks, "2024-01-15 10:00:00.37", "x\n", "text only before every draw"},
+        {blanks + "y\r\n" + blanks, "2024-01-15 10:00:00.37", "y\n", "text only in the middle"},
         {blanks + " | \r\n\x1a", "2024-01-15 10:00:00.37", "", "no text at all"},
     };
     for (const Case& c : cases) {
@@ -257,7 +270,7 @@ TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
         EXPECT_EQ(r.exit_code, 0) << c.what;
         std::string day = c.at[0] == '1' ? "Tuesday" : "Monday";
         if (c.entry.empty()) {
-            EXPECT_TRUE(r.out == shown(day, "\r\n") || r.out == shown(day, " \n \r\n") || r.out == shown(day, "\x1a"))
+            EXPECT_TRUE(r.out == shown(day, "\n") || r.out == shown(day, " \n \n") || r.out == shown(day, "\x1a"))
                 << c.what << ": " << testing::PrintToString(r.out);
         } else {
             EXPECT_EQ(r.out, shown(day, c.entry)) << c.what;
@@ -314,7 +327,7 @@ TEST_F(ViewerTest, should_show_a_marked_file_as_the_bytes_after_its_mark)
 TEST_F(ViewerTest, should_fail_when_standard_output_cannot_be_written)
 {
     std::string data = dir.write("one.dat", "Hello|World");
-    const std::vector<std::string> cases[] = {{"/T", data}, {"/A", "/T", data}, {"?"}};
+    const std::vector<std::string> cases[] = {{"/T", data}, {"/A", "/T", data}, {"?"}, {"--version"}};
     for (const auto& arguments : cases) {
         std::vector<std::string> argv = arguments;
         argv.insert(argv.begin(), PITHIES_BINARY);
@@ -332,7 +345,7 @@ TEST_F(ViewerTest, should_walk_every_entry_with_a_key_for_each)
 {
     RunResult r = walk("A\r\nBC|D\r\nEF\r\n", "xy ");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, walked("A\r\n") + walked("BC\nD\r\n") + walked("EF\r\n"));
+    EXPECT_EQ(r.out, walked("A\n") + walked("BC\nD\n") + walked("EF\n"));
 }
 
 TEST_F(ViewerTest, should_end_the_walk_at_q_or_when_the_keys_run_out)
@@ -343,7 +356,7 @@ TEST_F(ViewerTest, should_end_the_walk_at_q_or_when_the_keys_run_out)
         int shown;
     };
     const Case cases[] = {{"Q", 1}, {"q", 1}, {"xq", 2}, {"", 1}, {"x", 2}};
-    const std::string entries[] = {"A\r\n", "BC\r\n", "DE\r\n"};
+    const std::string entries[] = {"A\n", "BC\n", "DE\n"};
     for (const Case& c : cases) {
         RunResult r = walk(data, c.keys);
         std::string expected;
@@ -356,20 +369,20 @@ TEST_F(ViewerTest, should_end_the_walk_at_q_or_when_the_keys_run_out)
     RunResult closed = run({"/A", "/T", dir.write("closed.dat", data)}, "", nullptr, Stdin::closed);
     EXPECT_EQ(closed.exit_code, 0);
     EXPECT_EQ(closed.out.find(prompt), closed.out.rfind(prompt)) << "a closed standard input ends the walk";
-    EXPECT_NE(closed.out.find("A\r\n"), std::string::npos);
+    EXPECT_NE(closed.out.find("A\n"), std::string::npos);
 }
 
 TEST_F(ViewerTest, should_take_an_extended_key_as_two_codes)
 {
     // Page Down is 0 then 81, the code of Q: the next prompt takes the 81.
     RunResult page_down = walk("A\r\nBC\r\nDE\r\nFG\r\n", "\x1b[6~");
-    EXPECT_EQ(page_down.out, walked("A\r\n") + walked("BC\r\n"));
+    EXPECT_EQ(page_down.out, walked("A\n") + walked("BC\n"));
     // Up is 0 then 72 (H): two entries move on, the third waits for a key.
     RunResult up = walk("A\r\nBC\r\nDE\r\nFG\r\n", "\x1b[Aq");
-    EXPECT_EQ(up.out, walked("A\r\n") + walked("BC\r\n") + walked("DE\r\n"));
+    EXPECT_EQ(up.out, walked("A\n") + walked("BC\n") + walked("DE\n"));
     // A lone ESC is the Esc key.
     RunResult escape = walk("A\r\nBC\r\nDE\r\n", "\x1b");
-    EXPECT_EQ(escape.out, walked("A\r\n") + walked("BC\r\n"));
+    EXPECT_EQ(escape.out, walked("A\n") + walked("BC\n"));
 }
 
 TEST_F(ViewerTest, should_stop_the_walk_with_three_bytes_or_fewer_left)
@@ -379,15 +392,15 @@ TEST_F(ViewerTest, should_stop_the_walk_with_three_bytes_or_fewer_left)
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"A\r\nB\r\n", {"A\r\n"}},
-        {"A\r\nBC\r\n", {"A\r\n", "BC\r\n"}},
-        {"A\r\nB\r\n\x1a", {"A\r\n", "B\r\n"}},
-        {"A\r\nBCD", {"A\r\n"}},                    // a last line of three bytes is never shown
-        {"A\r\nBCDE", {"A\r\n", "BCDE"}},
-        {"A\r\nBC\r\n\r\n", {"A\r\n", "BC\r\n"}},
+        {"A\r\nB\r\n", {"A\n"}},
+        {"A\r\nBC\r\n", {"A\n", "BC\n"}},
+        {"A\r\nB\r\n\x1a", {"A\n", "B\n"}},
+        {"A\r\nBCD", {"A\n"}},                    // a last line of three bytes is never shown
+        {"A\r\nBCDE", {"A\n", "BCDE"}},
+        {"A\r\nBC\r\n\r\n", {"A\n", "BC\n"}},
         {"", {""}},                                   // an empty file shows one empty entry
         {"A\n\nBC\n", {"A\n", "BC\n"}},               // a bare LF empty line is passed over
-        {"A\r\n\r\nBC\r\n", {"A\r\n", "\r\n", "BC\r\n"}},
+        {"A\r\n\r\nBC\r\n", {"A\n", "\n", "BC\n"}},
     };
     for (const Case& c : cases) {
         RunResult r = walk(c.data, std::string(10, 'x'));
@@ -404,14 +417,39 @@ TEST_F(ViewerTest, should_walk_past_a_long_line_and_a_lone_lf_at_the_start)
     std::string long_line(1500, 'x');
     RunResult r = walk("A\r\n" + long_line + "\r\nBC\r\n", std::string(10, 'k'));
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, walked("A\r\n") + walked(long_line.substr(0, 1023)) + walked("BC\r\n"));
+    EXPECT_EQ(r.out, walked("A\n") + walked(long_line.substr(0, 1023)) + walked("BC\n"));
 
     RunResult lone = walk("\nAB\r\nCD\r\n", std::string(10, 'k'));
     EXPECT_EQ(lone.exit_code, 0);
-    EXPECT_EQ(lone.out, walked("\n") + walked("AB\r\n") + walked("CD\r\n"));
+    EXPECT_EQ(lone.out, walked("\n") + walked("AB\n") + walked("CD\n"));
 
     RunResult last = walk("A\r\n" + long_line, std::string(10, 'k'));
-    EXPECT_EQ(last.out, walked("A\r\n") + walked(long_line.substr(0, 1023)));
+    EXPECT_EQ(last.out, walked("A\n") + walked(long_line.substr(0, 1023)));
+}
+
+// Into a pipe, an entry ends in a LF alone: the CR of the file's CR LF
+// is its line end, not text, even where the 1023 bytes of a read end
+// between the two. A CR anywhere else is the entry's own.
+TEST_F(ViewerTest, should_end_every_entry_with_a_bare_lf)
+{
+    const std::string full(1022, 'f');   // with its CR, 1023 bytes
+    RunResult r = walk("A\r\n" + full + "\r\nOver\rstrike\r\r\nBare\nLast\r", std::string(10, 'k'));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, walked("A\n") + walked(full) + walked("Over\rstrike\r\n") + walked("Bare\n") + walked("Last\r"));
+
+    // On the real clock, so that the draws differ from run to run.
+    std::string two = dir.write("two.dat", "x\r\n" + full + "\r\n");
+    for (int i = 0; i < 10; i++) {
+        RunResult pick = run({"/T", two}, "", nullptr);
+        EXPECT_EQ(pick.exit_code, 0);
+        EXPECT_TRUE(pick.out.find('\r') == std::string::npos && pick.out.back() == '\n')
+            << testing::PrintToString(pick.out);
+    }
+    RunResult cut = run({"/T", dir.write("cut.dat", full + "\r\n")});
+    EXPECT_EQ(cut.out, shown("Monday", full));
+    // Where the line goes on after the CR, it is the entry's own.
+    RunResult kept = run({"/T", dir.write("kept.dat", full + "\rmore\r\n")});
+    EXPECT_EQ(kept.out, shown("Monday", full + "\r"));
 }
 
 TEST_F(ViewerTest, should_find_its_data_file_beside_itself_ignoring_case)
@@ -434,12 +472,15 @@ TEST_F(ViewerTest, should_find_its_data_file_beside_itself_ignoring_case)
         options.env = faketime_env(monday);
         RunResult r = run_program({here.at(c.name), "/T"}, options);
         EXPECT_EQ(r.exit_code, 0) << c.name;
-        EXPECT_EQ(r.out, shown("Monday", "Beside me\r\n")) << c.name;
+        EXPECT_EQ(r.out, shown("Monday", "Beside me\n")) << c.name;
     }
+    // With no place of the user's own to name, the message names this one.
     TempDir alone;
     alone.write("pithies", program);
     chmod(alone.at("pithies").c_str(), 0755);
-    RunResult missing = run_program({alone.at("pithies"), "/T"});
+    RunOptions no_home;
+    no_home.env = {"HOME=", "XDG_DATA_HOME="};
+    RunResult missing = run_program({alone.at("pithies"), "/T"}, no_home);
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.out, "Can't find " + alone.at("pithies") + ".dat.\n");
 }
@@ -477,7 +518,7 @@ TEST_F(ViewerTest, should_read_files_of_more_than_4_gib)
     // past 4 GiB.
     RunResult all = run({"/A", "/T", path}, std::string(100, 'k'));
     EXPECT_EQ(all.exit_code, 0);
-    EXPECT_NE(all.out.find("line at 4096 MiB\r\n"), std::string::npos);
+    EXPECT_NE(all.out.find("line at 4096 MiB\n"), std::string::npos);
     size_t prompts = 0;
     for (size_t at = all.out.find(prompt); at != std::string::npos; at = all.out.find(prompt, at + 1))
         prompts++;

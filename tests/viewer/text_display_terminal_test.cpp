@@ -57,7 +57,8 @@ TEST_F(TextTerminalTest, should_show_each_byte_of_an_entry_as_its_glyph_and_send
 // A UTF-8 data file's entry in the text display: in a UTF-8 locale its
 // characters as they are (wide ones in two cells, a mark in its letter's
 // cell), C1 controls and ill-formed parts as U+FFFD, control bytes as
-// their glyphs; in the C locale a ? for each column of a character.
+// their glyphs; in the C locale a letter with marks as its plain letter
+// and any other character as a ? for each column.
 TEST_F(TextTerminalTest, should_show_the_characters_of_a_utf8_data_file)
 {
     // One entry without a line end: every offset gives it.
@@ -79,7 +80,7 @@ TEST_F(TextTerminalTest, should_show_the_characters_of_a_utf8_data_file)
         "C1 \xEF\xBF\xBD" "2J, cut \xEF\xBF\xBD end, ESC \xE2\x86\x90[31m",
     };
     const std::string rows_c[] = {
-        "???????? ?? ?????.", "????? ???????", "??????????", "???????? ??" "!", "cafe na?ve", "C1 ?2J, cut ? end, ESC ?[31m",
+        "???????? ?? ?????.", "????? ???????", "??????????", "???????? ??" "!", "cafe naive", "C1 ?2J, cut ? end, ESC ?[31m",
     };
     std::string data = dir.write("utf8.dat", "\xEF\xBB\xBF" + entry);
     for (bool utf8 : {true, false}) {
@@ -133,6 +134,34 @@ TEST_F(TextTerminalTest, should_send_a_pipe_or_a_file_the_bytes_as_they_are_and_
         EXPECT_EQ(s.exit_code, 0) << command;
         EXPECT_EQ(read_file(out), shown(control_entry)) << command;
         EXPECT_EQ(s.emulator->screen_text(), std::string(25, '\n')) << command << framed(s.emulator->screen_text());
+    }
+}
+
+// What goes down a pipe ends each entry with a LF alone, as text does
+// on Unix: `pithies | cat -A` shows no ^M.
+TEST_F(TextTerminalTest, should_end_each_entry_with_a_bare_lf_in_a_pipe)
+{
+    const std::string one = dir.write("one.dat", "A stitch in time|saves nine.\r\n");
+    const std::string two = dir.write("two.dat", "First\r\nSecond\r\n");
+    const std::string out = dir.at("out.txt");
+    const std::string viewer = std::string(PITHIES_BINARY) + " ";
+    const std::string prompt = "\n\nPress a key....  Q to quit\n";
+    struct Case {
+        std::string command;
+        std::string written;
+    };
+    const Case cases[] = {
+        {viewer + "/T " + one + " | cat > " + out, shown("A stitch in time\nsaves nine.\n")},
+        {viewer + one + " | cat > " + out, shown("A stitch in time\nsaves nine.\n")},
+        {"printf xy | " + viewer + "/A /T " + two + " | cat > " + out,
+         shown("First\n") + prompt + shown("Second\n") + prompt},
+    };
+    for (const Case& c : cases) {
+        PtySession s(options());
+        ASSERT_TRUE(s.start({"/bin/sh", "-c", c.command}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited, 5000)) << c.command << framed(s.emulator->screen_text());
+        EXPECT_EQ(s.exit_code, 0) << c.command;
+        EXPECT_EQ(read_file(out), c.written) << c.command;
     }
 }
 

@@ -1,7 +1,8 @@
 // The import over arbitrary input, through the function the tool reads
 // each input with: the collection is read as the tool reads it (in the
 // fortune format or one entry a line, as UTF-8 or in a named character
-// set) on an arbitrary screen, into a data file and rejects in memory.
+// set, or as a data file) on an arbitrary screen, into a data file and
+// rejects in memory.
 // Every entry read is written or rejected; every entry written is a data
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
@@ -46,6 +47,7 @@ void write_to(OutputFile* output, const MemoryFile& file)
     if (lseek(file.fd, 0, SEEK_SET) != 0)
         std::abort();
     output->shown = "standard output";
+    output->kind = output_to_stream;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     int fd = dup(file.fd);   // the writer closes its own
@@ -120,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
     bool one_per_line = options & 1;
+    // The input read as the data file being written: one a line, in
+    // code page 437 or after the UTF-8 mark.
+    CollectionFormat format = options & 0x80 ? collection_data_file : collection_as_given;
     ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
     memory_file_put(input, take_rest(&in));
@@ -131,20 +136,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.arguments.width = width;
     run.arguments.height = height;
     run.totals = ImportTotals{};
+    run.every_input_one_a_line = one_per_line || format == collection_data_file;
+    run.rejects_form = rejects_undecided;
     write_to(&run.output, data_file);
     write_to(&run.rejects, rejects);
     run.rejects_open = true;
-    CollectionNotes notes = import_read_collection(&run, input.path, input.fd);
+    CollectionNotes notes = import_read_collection(&run, input.path, input.fd, format);
     FUZZ_CHECK(text_writer_close(&run.output.writer));
     FUZZ_CHECK(text_writer_close(&run.rejects.writer));
 
     const ImportTotals& totals = run.totals;
     if (notes.binary)
         FUZZ_CHECK(totals.read == 0);
-    FUZZ_CHECK(totals.read == totals.written + totals.rejected);
+    FUZZ_CHECK(totals.read == totals.written + totals.rejected + totals.oversized);
     FUZZ_CHECK(notes.windows_1252 <= totals.read);
     FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
-    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected == 0));
+    FUZZ_CHECK(contents(rejects).empty() == (totals.rejected + totals.oversized == 0));
 
     // The reader on its own, for the size of what it holds.
     if (lseek(input.fd, 0, SEEK_SET) != 0)

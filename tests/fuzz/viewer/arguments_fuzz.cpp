@@ -40,9 +40,15 @@ void free_arguments(Arguments* a)
     a->argv.clear();
 }
 
+// The tools' rule: a ? first or second, or the word --help.
 bool asks_for_help(const std::string& s)
 {
-    return s.c_str()[0] == '?' || (!s.empty() && s[1] == '?');
+    return s.c_str()[0] == '?' || (!s.empty() && s[1] == '?') || std::strcmp(s.c_str(), "--help") == 0;
+}
+
+bool asks_for_version(const std::string& s)
+{
+    return std::strcmp(s.c_str(), "--version") == 0;
 }
 
 void check_viewer(const std::vector<std::string>& given)
@@ -51,14 +57,22 @@ void check_viewer(const std::vector<std::string>& given)
     make_arguments(given, &a);
     char default_path[] = "default.dat";
     ViewerOptions options = {false, false, 0, default_path};
-    bool scanned = viewer_scan_arguments(static_cast<int>(given.size()), a.argv.data(), &options);
+    ViewerAsked asked = viewer_scan_arguments(static_cast<int>(given.size()), a.argv.data(), &options);
+    bool scanned = asked == viewer_asked_show;
     FUZZ_CHECK(options.colorset_index >= 0 && options.colorset_index <= 6);
     bool from_arguments = options.data_path == default_path;
     for (size_t i = 1; i < given.size() && given[i].c_str()[0] != '\0'; i++) {
         from_arguments = from_arguments || options.data_path == a.argv[i];
-        // A question mark first asks for help, whatever follows it.
+        // A question mark first asks for help, whatever follows it, and
+        // --help and --version ask as they are.
         FUZZ_CHECK(!(scanned && given[i].c_str()[0] == '?'));
+        FUZZ_CHECK(!(scanned && (asks_for_version(given[i]) || std::strcmp(given[i].c_str(), "--help") == 0)));
     }
+    // The version only for the word --version.
+    bool version_given = false;
+    for (size_t i = 1; i < given.size() && given[i].c_str()[0] != '\0'; i++)
+        version_given = version_given || asks_for_version(given[i]);
+    FUZZ_CHECK(asked != viewer_asked_version || version_given);
     FUZZ_CHECK(from_arguments);
     if (scanned && options.data_path != default_path)
         FUZZ_CHECK(options.data_path[0] != '-' && options.data_path[0] != '?');
@@ -71,11 +85,12 @@ void check_audit(const std::vector<std::string>& given)
     make_arguments(given, &a);
     AuditArguments scanned = audit_scan_arguments(static_cast<int>(given.size()), a.argv.data());
     if (given.size() < 2) {
-        FUZZ_CHECK(!scanned.help && std::strcmp(scanned.data_path, "PITHIES.DAT") == 0);
+        FUZZ_CHECK(!scanned.help && !scanned.version && std::strcmp(scanned.data_path, "PITHIES.DAT") == 0);
     } else {
         const std::string& first = given[1];
         FUZZ_CHECK(scanned.help == asks_for_help(first));
-        if (!scanned.help) {
+        FUZZ_CHECK(scanned.version == (!scanned.help && asks_for_version(first)));
+        if (!scanned.help && !scanned.version) {
             // The path as typed, where it stands.
             FUZZ_CHECK(scanned.data_path == a.argv[1]);
             FUZZ_CHECK(std::strcmp(scanned.data_path, first.c_str()) == 0);
@@ -90,9 +105,10 @@ void check_sieve(const std::vector<std::string>& given)
     make_arguments(given, &a);
     SieveArguments scanned = sieve_scan_arguments(static_cast<int>(given.size()), a.argv.data());
     if (given.size() < 2) {
-        FUZZ_CHECK(!scanned.help && std::strcmp(scanned.data_path, "pithies.dat") == 0);
+        FUZZ_CHECK(!scanned.help && !scanned.version && std::strcmp(scanned.data_path, "pithies.dat") == 0);
     } else {
         FUZZ_CHECK(scanned.help == asks_for_help(given[1]));
+        FUZZ_CHECK(scanned.version == asks_for_version(given[1]));
         FUZZ_CHECK(scanned.data_path == a.argv[1]);
         FUZZ_CHECK(std::strcmp(scanned.data_path, given[1].c_str()) == 0);
     }

@@ -135,11 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The search for the next entry with text, round the file.
         std::memset(entry, 0x55, sizeof entry);
         int64_t expected = next_with_text(bytes, offset);
-        FUZZ_CHECK(read_next_entry_with_text(&file, offset, entry) == (expected >= 0));
+        int64_t end = -1;
+        FUZZ_CHECK(read_next_entry_with_text(&file, offset, entry, &end) == (expected >= 0));
         if (expected >= 0) {
             FUZZ_CHECK(entry_has_text(entry));
             size_t start = static_cast<size_t>(expected);
-            check_entry(bytes, start, static_cast<int64_t>(start + line_from(bytes, start).size()), entry);
+            FUZZ_CHECK(end == static_cast<int64_t>(start + line_from(bytes, start).size()));
+            check_entry(bytes, start, end, entry);
         }
     }
 
