@@ -45,12 +45,12 @@ void open_data_file(TextReader* data_file, char* path)
         return;
     case text_open_not_regular:
         // A directory or a FIFO: refused at once, never waited on.
-        std::printf("%s is not a regular file\a\n\n", path);
+        console_write_naming("%s is not a regular file\a\n\n", path);
         audit_show_help();
     case text_open_failed:
         break;
     }
-    std::printf("Unable to locate %s\a\n\n", path);
+    console_write_naming("Unable to locate %s\a\n\n", path);
     audit_show_help();
 }
 
@@ -78,7 +78,7 @@ int audit_main(int argc, char** argv)
     ScreenSize screen = screen_size();
     AuditLimits limits = audit_limits(screen);
     std::printf("Current screen is:  %2d columns wide, %2d lines high\n", screen.width, screen.height);
-    std::printf("Reading %s ...\n\n", path);
+    console_write_naming("Reading %s ...\n\n", path);
 
     // Most reads fit and are passed over in the read-ahead buffer itself,
     // which is looked at for a Ctrl-Z in the same pass; the rest are read
@@ -123,7 +123,7 @@ int audit_main(int argc, char** argv)
     }
     if (data_file->failed) {
         // What was listed stands, but the count would claim a whole file.
-        std::printf("Unable to read %s to its end\a\n", path);
+        console_write_naming("Unable to read %s to its end\a\n", path);
         std::exit(audit_exit_refused);
     }
     if (oversized_count == 0)

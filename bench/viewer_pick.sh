@@ -5,7 +5,8 @@
 # file that is one line with no LF against wc -l on that file; then the
 # walk in text mode over the 8 MiB file, a key typed for every entry.
 # Also reports peak memory and the system calls of the pick on the
-# one-line file.
+# one-line file. Last, the pick on a sparse 4 GiB file of NUL bytes, a
+# file without text, against cat of it to /dev/null.
 #
 #   bench/viewer_pick.sh [build dir]      (default: build)
 #
@@ -41,6 +42,8 @@ make_entries $((1 << 30)) "$dir/1g.dat"
 if [ ! -f "$dir/one-line.dat" ]; then
     head -c $((1 << 30)) /dev/zero | tr '\0' 'x' > "$dir/one-line.dat"
 fi
+# Sparse: it takes no room on disk.
+[ -f "$dir/nul-4g.dat" ] || truncate -s 4G "$dir/nul-4g.dat"
 
 echo "== the pick against the bare start"
 hyperfine -N --warmup 20 --runs 300 \
@@ -72,3 +75,8 @@ done
 echo "== system calls of the pick on the one-line file"
 strace -c -o "$dir/strace.txt" "$viewer" /T "$dir/one-line.dat" >/dev/null
 cat "$dir/strace.txt"
+
+echo "== the pick on a sparse 4 GiB file of NULs, against cat of it"
+hyperfine --warmup 1 --runs 10 \
+    "$viewer /T $dir/nul-4g.dat > /dev/null" \
+    "cat $dir/nul-4g.dat > /dev/null"

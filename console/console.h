@@ -15,10 +15,11 @@
 // would have (see console_begin_exit_screen), or ends the line of a
 // prompt waiting for its key; the program then ends with 128 plus the
 // signal's number (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) or by the
-// signal itself (those whose default action ends a program, but the
-// real-time ones), so that its parent sees what ended it. The terminal
-// is put back only from the foreground, or where the console changed it
-// since it last gave it back: otherwise it now belongs to another job.
+// signal itself (every other one whose default action ends a program,
+// the real-time ones included), so that its parent sees what ended it.
+// The terminal is put back only from the foreground, or where the
+// console changed it since it last gave it back: otherwise it now
+// belongs to another job.
 // Stopped (SIGTSTP), the console gives the terminal back; continued in
 // the foreground, it takes it again at the next wait for a key and
 // paints what it had drawn once more.
@@ -60,9 +61,11 @@ void goto_xy(int x, int y);
 // and top row. Until the console draws or moves the cursor they come
 // from the terminal's own report of its cursor, asked for at the first
 // call (column 1, row 1 when it does not answer in time); call them
-// before drawing. On a terminal larger than the screen's 255 x 255 the
-// cursor may stand beyond it, and goto_xy on the whole screen can put it
-// back there.
+// before drawing. An answer that comes later is dropped from the keys;
+// one still due when the program ends normally is waited for a little
+// and dropped then, so that it does not reach the next program. On a
+// terminal larger than the screen's 255 x 255 the cursor may stand
+// beyond it, and goto_xy on the whole screen can put it back there.
 int where_x();
 int where_y();
 
@@ -117,3 +120,11 @@ void wait_for_key();
 // key gives 0, then its PC scan code on the next call. A lone ESC is 27.
 // At the end of standard input: key_end_of_input.
 int read_key();
+
+// The next key as read_key gives it, for a prompt that the program has
+// just written to standard output, on the line where the cursor waits.
+// A stop gives the terminal back, and the shell writes its own lines
+// meanwhile: continued in the foreground, with standard output a
+// terminal, the console writes the prompt again at the start of the
+// cursor's line, as it paints a window that is up once more.
+int read_key_after_prompt(const char* prompt);

@@ -11,6 +11,10 @@ constexpr int console_max_dimension = 255;
 
 // How long the console waits for the terminal's cursor report.
 constexpr int cursor_report_wait_ms = 200;
+// How long after the query a report that has not come yet is still
+// waited for when the program ends, so that it does not reach the
+// program that reads the terminal next.
+constexpr int late_report_wait_ms = 500;
 // How long an ESC waits for the rest of a key sequence before it
 // counts as the Esc key alone.
 constexpr int lone_escape_wait_ms = 50;

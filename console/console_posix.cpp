@@ -51,7 +51,9 @@ struct Console {
     bool stdin_is_console;    // standard input reads the console's terminal
     bool cursor_asked;
     bool drawn;               // the console drew or moved the cursor
-    bool report_expected;     // the cursor report may still come, late
+    bool report_expected;     // the cursor report may still come, late, among the keys
+    bool report_due;          // the query has had no answer yet
+    int64_t query_sent_ms;    // when it was sent
     RenderState render;
     FarCursor far;
     Box last_paint;           // the cells the last paint sent
@@ -62,6 +64,7 @@ struct Console {
     int input_count;
     bool input_ended;
     int pending_scan;         // the second code of an extended key, or -1
+    const char* prompt;       // in front of the key waited for, or nullptr
 };
 
 Console console = {};
@@ -138,6 +141,7 @@ bool query_cursor(int* x, int* y)
 {
     if (!terminal_write_all(terminal.tty_fd, "\x1b[6n", 4))
         return false;
+    console.query_sent_ms = monotonic_ms();
     unsigned char reply[64];
     int count = 0;
     int64_t deadline = monotonic_ms() + cursor_report_wait_ms;
@@ -182,6 +186,7 @@ bool query_cursor(int* x, int* y)
     }
     keep_typed_ahead(reply, count);
     console.report_expected = console.stdin_is_console;
+    console.report_due = true;
     return false;
 }
 
@@ -198,8 +203,61 @@ void drop_late_report()
         std::memmove(console.input + report.start, console.input + after,
                      static_cast<size_t>(console.input_count - after));
         console.input_count -= report.length;
-        if (report.on_screen)
+        if (report.on_screen) {
             console.report_expected = false;
+            console.report_due = false;
+        }
+    }
+}
+
+// At a normal way out, a cursor report still on its way would reach the
+// program that reads the terminal next (a shell shows it as typed). So
+// while the terminal may yet answer, it is read a byte at a time until
+// the answer has come: what was typed before it is lost with it, since
+// a terminal cannot be looked at without reading, and what comes after
+// it stays for the next program.
+void take_report_on_the_way_out()
+{
+    int tty = terminal.tty_fd;
+    if (!console.report_due || !terminal.modes[0].changed || !terminal_in_foreground(tty))
+        return;
+    console.report_due = false;
+    unsigned char seen[64];
+    int count = 0;
+    // The report may have begun among the keys not taken yet.
+    if (console.stdin_is_console) {
+        count = console.input_count < 16 ? console.input_count : 16;
+        std::memcpy(seen, console.input + console.input_count - count, static_cast<size_t>(count));
+    }
+    int64_t deadline = console.query_sent_ms + late_report_wait_ms;
+    for (;;) {
+        int64_t remaining = deadline - monotonic_ms();
+        if (remaining <= 0)
+            return;
+        struct pollfd ready = {tty, POLLIN, 0};
+        int polled = poll(&ready, 1, static_cast<int>(remaining));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return;
+        ssize_t got = read(tty, seen + count, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        count++;
+        CursorReport report;
+        if (cursor_report_find(seen, count, console.terminal_width, console.terminal_height, &report)) {
+            if (report.on_screen)
+                return;
+            // A report of no cell: the answer may still follow.
+            count = 0;
+        }
+        if (count == static_cast<int>(sizeof seen)) {
+            constexpr int tail = 16;
+            std::memmove(seen, seen + count - tail, tail);
+            count = tail;
+        }
     }
 }
 
@@ -365,8 +423,20 @@ void repaint()
     flush_output();
 }
 
-// After SIGCONT: back in the foreground, the screen is painted again.
-// The key mode comes back at the wait for a key.
+// The prompt of the key waited for, once more on the cursor's line,
+// over whatever the shell left there.
+void write_prompt_again()
+{
+    if (console.prompt == nullptr || !console_stdout_is_terminal() || !terminal_in_foreground(STDOUT_FILENO))
+        return;
+    terminal_write_all(STDOUT_FILENO, "\r", 1);
+    terminal_write_all(STDOUT_FILENO, console.prompt, std::strlen(console.prompt));
+    terminal_write_all(STDOUT_FILENO, "\x1b[K", 3);
+}
+
+// After SIGCONT: back in the foreground, the screen is painted again,
+// and a prompt written again. The key mode comes back at the wait for a
+// key.
 void take_up_after_continue()
 {
     if (!terminal.continued)
@@ -374,6 +444,7 @@ void take_up_after_continue()
     terminal.continued = 0;
     if (terminal_in_foreground(console.paint_fd))
         repaint();
+    write_prompt_again();
 }
 
 // The way out: what is drawn goes to the terminal, then the terminal's
@@ -384,6 +455,7 @@ void restore_console()
         return;
     console.restored = true;
     flush_output();
+    take_report_on_the_way_out();
     terminal_give_back(false);
     terminal_release_signals();
 }
@@ -667,5 +739,13 @@ int read_key()
     else
         key = decode_next_key();
     terminal.awaiting_key = 0;
+    return key;
+}
+
+int read_key_after_prompt(const char* prompt)
+{
+    console.prompt = prompt;
+    int key = read_key();
+    console.prompt = nullptr;
     return key;
 }

@@ -1,8 +1,9 @@
-// An entry's text on standard output. Entries are code page 437 and come
-// from a data file, which is outside input: on a terminal each byte
-// shows as its glyph, as in the window, so that none reaches the
-// terminal as a control sequence; to a pipe or a file the bytes go as
-// they are.
+// An entry's text, and a file name in a message, on standard output.
+// Entries are code page 437 and come from a data file, and a name comes
+// from the command line or the file system: outside input both. On a
+// terminal each byte or character shows as a glyph, as in the window,
+// so that none reaches the terminal as a control sequence; to a pipe or
+// a file the bytes go as they are.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,22 @@ int entry_text_glyph(unsigned char byte, bool utf8, char* out);
 // output is a terminal, ASCII bytes show as console_write_entry_text
 // shows them, each character as itself, every C1 control and ill-formed
 // part as U+FFFD and U+FEFF as nothing; where the locale is not UTF-8,
-// each column of a character that is not ASCII shows as ?. Otherwise
-// the bytes are written unchanged.
+// a character that is not ASCII shows as render_unit shows it there.
+// Otherwise the bytes are written unchanged.
 void console_write_utf8_entry_text(const char* bytes, size_t length);
 
 // What a terminal is sent for one unit of a UTF-8 data file's text: an
 // ASCII byte as entry_text_glyph sends it, anything else as render_unit
 // shows it. Returns the count, 0 to 5.
 int entry_text_unit(const Utf8Unit& unit, bool utf8, char* out);
+
+// Writes format to standard output, through stdio after what is already
+// there, with name in place of its one %s (format holds no other
+// conversion). When standard output is a terminal the name shows as a
+// UTF-8 data file's text does, but that no byte keeps a teletype
+// meaning: valid UTF-8 as itself, every C0 control and DEL as its code
+// page 437 glyph, every C1 control and ill-formed part as U+FFFD (where
+// the locale is not UTF-8, as render_unit shows text there), so that a
+// name cannot act on the terminal. Otherwise the name's bytes are
+// written unchanged.
+void console_write_naming(const char* format, const char* name);

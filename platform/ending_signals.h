@@ -13,9 +13,10 @@ enum EndingSignalKind {
     ending_signal_request,
     // SIGPIPE: a write to a pipe or socket that no one reads any more.
     ending_signal_broken_pipe,
-    // Sent by another program, or by a limit the program reached:
-    // SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ
-    // and SIGABRT.
+    // Every other signal that ends a program and is not a fault of its
+    // own: sent by another program or by a limit the program reached
+    // (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    // SIGABRT, SIGIO, SIGPWR, SIGSTKFLT) and the real-time signals.
     ending_signal_other,
     // A fault of the program itself: SIGSEGV, SIGBUS, SIGFPE, SIGILL,
     // SIGTRAP and SIGSYS.
@@ -27,18 +28,18 @@ struct EndingSignal {
     EndingSignalKind kind;
 };
 
-// Room for every signal number the system has: Linux numbers its
-// signals from 1 to 64, the real-time ones included.
-constexpr int ending_signals_room = 64;
+// Room for every signal number the system has, 1 to NSIG - 1.
+constexpr int ending_signals_room = NSIG - 1;
 
 struct EndingSignals {
     EndingSignal signals[ending_signals_room];
     int count;
 };
 
-// Fills list with the ending signals, each once, in the order of the
-// kinds above. The list is written out by hand for now and holds no
-// real-time signal; it fills a list with room for every signal number
-// so that it can come from the system's own numbers instead, with no
-// caller changed.
+// Fills list with the ending signals, each once, in the order of their
+// numbers: every number from 1 to SIGRTMAX but SIGKILL and SIGSTOP,
+// which no program can catch, those whose default action is to ignore
+// the signal, stop the program or let it go on (SIGCHLD, SIGCONT,
+// SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH), and those that the C
+// library keeps for itself, which sigaction refuses.
 void ending_signals_list(EndingSignals* list);

@@ -13,6 +13,9 @@ namespace {
 constexpr size_t stdout_block_size = 64 * 1024;
 char stdout_block[stdout_block_size];
 
+// Standard output was closed when the program started.
+bool stdout_closed_at_start = false;
+
 } // namespace
 
 void process_prepare_standard_streams()
@@ -20,7 +23,12 @@ void process_prepare_standard_streams()
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) >= 0)
             continue;
-        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // A closed standard output takes no output: /dev/null holds its
+        // place open for reading only, so that every write to it fails
+        // as a write to the closed descriptor would.
+        if (fd == STDOUT_FILENO)
+            stdout_closed_at_start = true;
+        int opened = open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd) {
             dup2(opened, fd);
             close(opened);
@@ -41,7 +49,9 @@ void process_check_standard_output(const char* program, int failure_code)
         error = errno;
     else if (!std::ferror(stdout))
         return;
-    if (error == 0)
+    if (stdout_closed_at_start)
+        error = EBADF;
+    else if (error == 0)
         error = EIO;
     // Nothing more is tried on the way out.
     __fpurge(stdout);

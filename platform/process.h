@@ -5,8 +5,11 @@
 
 // Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so
 // that no file the program opens later takes a standard stream's place.
-// Then makes standard output unbuffered on a terminal and fully
-// buffered otherwise. Call first thing in main.
+// A closed standard output stays one that takes nothing: the first
+// write to it fails with EBADF ("Bad file descriptor"), as a write to
+// the closed descriptor would, and so does the check of it at the end
+// of a run that wrote to it. Then makes standard output unbuffered on a
+// terminal and fully buffered otherwise. Call first thing in main.
 void process_prepare_standard_streams();
 
 // Writes out what standard output holds. When that fails, or a write to

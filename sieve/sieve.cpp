@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "platform/ascii.h"
 #include "platform/data_places.h"
 #include "platform/files.h"
@@ -77,6 +78,13 @@ struct SieveRun {
     fail_with(format, arguments);
 }
 
+// The same for a message that names a file, in place of its one %s.
+[[noreturn]] void fail_naming(const char* format, const char* name)
+{
+    console_write_naming(format, name);
+    std::exit(sieve_exit_refused);
+}
+
 // Once the spinner is up: blank the mark and end its line first. What
 // was sorted before the failure is written out, so that the outputs
 // hold every entry that was read.
@@ -85,7 +93,7 @@ struct SieveRun {
     spinner_finish(&run->spinner);
     text_writer_close(&run->ok_file);
     text_writer_close(&run->bad_file);
-    fail("\b \nRead error in %s\a\n", run->shown_path);
+    fail_naming("\b \nRead error in %s\a\n", run->shown_path);
 }
 
 [[noreturn]] void fail_writing(SieveRun* run, const TextWriter* writer)
@@ -158,14 +166,25 @@ void release_output(const TextWriter* writer, OutputClaim* claim)
         remove_file_of(writer->fd, claim->name);
 }
 
-// Refuses the run, leaving every file as it was before it.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(SieveRun* run, const char* format, ...)
+void release_outputs(SieveRun* run)
 {
     release_output(&run->ok_file, &run->ok_claim);
     release_output(&run->bad_file, &run->bad_claim);
+}
+
+// Refuses the run, leaving every file as it was before it.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(SieveRun* run, const char* format, ...)
+{
+    release_outputs(run);
     va_list arguments;
     va_start(arguments, format);
     fail_with(format, arguments);
+}
+
+[[noreturn]] void refuse_naming(SieveRun* run, const char* format, const char* name)
+{
+    release_outputs(run);
+    fail_naming(format, name);
 }
 
 // A data file that is one of the outputs (under its own name in any
@@ -177,9 +196,9 @@ void refuse_overlap(SieveRun* run, const char* path, const struct stat* data, co
                     const struct stat* bad)
 {
     if (data != nullptr && ok != nullptr && same_file(*data, *ok))
-        refuse(run, "Can't sort %s into itself: it is PITHIES.OK\a\n", path);
+        refuse_naming(run, "Can't sort %s into itself: it is PITHIES.OK\a\n", path);
     if (data != nullptr && bad != nullptr && same_file(*data, *bad))
-        refuse(run, "Can't sort %s into itself: it is PITHIES.BAD\a\n", path);
+        refuse_naming(run, "Can't sort %s into itself: it is PITHIES.BAD\a\n", path);
     if (ok != nullptr && bad != nullptr && S_ISREG(ok->st_mode) && same_file(*ok, *bad))
         refuse(run, "Can't sort: PITHIES.OK and PITHIES.BAD are one file\a\n");
 }
@@ -221,11 +240,19 @@ void claim_outputs(SieveRun* run, const char* path)
     for (int i = 0; i < 2; i++) {
         if (!S_ISREG(opened[i]->st_mode))
             continue;
-        // A file that another run took away as it was refused, while
-        // this one opened it, counts as in use too.
-        struct stat st;
-        if (!take_lock(writers[i], claims[i]) || fstat(writers[i]->fd, &st) != 0 || st.st_nlink == 0)
+        if (!take_lock(writers[i], claims[i]))
             refuse(run, "Can't sort: %s is in use by another run\a\n", claims[i]->shown);
+        // Locked, the file must still be the one its name finds. Another
+        // file under the name was put there while this run opened it;
+        // none at all means another run took the file away as it was
+        // refused, and counts as in use too.
+        struct stat held;
+        struct stat named;
+        bool found = look_up_output(claims[i]->name, &named);
+        if (fstat(writers[i]->fd, &held) != 0 || !found)
+            refuse(run, "Can't sort: %s is in use by another run\a\n", claims[i]->shown);
+        if (!same_file(held, named))
+            refuse(run, "Can't sort: %s was replaced while it was being opened\a\n", claims[i]->shown);
     }
     if (!text_writer_empty(&run->ok_file) || !text_writer_empty(&run->bad_file))
         refuse(run, "File open error\a\n");
@@ -440,7 +467,7 @@ int sieve_main(int argc, char** argv)
     TextOpenResult data_opened = text_reader_open(&run.data_file, path);
     refuse_overwriting(&run, path, data_opened == text_open_ok);
     if (data_opened == text_open_not_regular)
-        fail("Can't sort %s: not a regular file\a\n", path);
+        fail_naming("Can't sort %s: not a regular file\a\n", path);
     if (data_opened != text_open_ok)
         fail("File open error\a\n");
     claim_outputs(&run, path);
@@ -456,7 +483,7 @@ int sieve_main(int argc, char** argv)
     spinner_start(&run.spinner);
     ascii_upper_in_place(path);
     run.shown_path = path;
-    std::printf("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
+    console_write_naming("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
     sort_entries(&run);
     text_reader_close(&run.data_file);
     bool ok_closed = text_writer_close(&run.ok_file);

@@ -91,19 +91,28 @@ int64_t read_line_at(BinaryFile* file, int64_t start, char* entry)
     return start + count;
 }
 
+int64_t entry_start_at(BinaryFile* file, int64_t offset)
+{
+    return offset > 0 ? entry_start(file, offset) : 0;
+}
+
 int64_t read_entry_at(BinaryFile* file, int64_t offset, char* entry)
 {
-    return read_line_at(file, offset > 0 ? entry_start(file, offset) : 0, entry);
+    return read_line_at(file, entry_start_at(file, offset), entry);
 }
 
 bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, int64_t* end)
 {
-    int64_t first = offset > 0 ? entry_start(file, offset) : 0;
-    int64_t start = first;
+    int64_t first = entry_start_at(file, offset);
+    return read_entry_with_text_after(file, first, binary_file_find_first(file, '\n', first), entry, end);
+}
+
+bool read_entry_with_text_after(BinaryFile* file, int64_t first, int64_t first_lf, char* entry, int64_t* end)
+{
+    int64_t lf = first_lf;
     bool wrapped = false;
     for (;;) {
-        int64_t lf = binary_file_find_first(file, '\n', start);
-        start = lf < 0 ? file->length : lf + 1;
+        int64_t start = lf < 0 ? file->length : lf + 1;
         if (start >= file->length) {
             // No line starts after the last LF: on from the start.
             if (wrapped)
@@ -116,6 +125,7 @@ bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, in
         *end = read_line_at(file, start, entry);
         if (entry_has_text(entry))
             return true;
+        lf = binary_file_find_first(file, '\n', start);
     }
 }
 

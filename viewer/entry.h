@@ -32,6 +32,10 @@ int64_t next_entry_offset(RandomGenerator* generator, int64_t length);
 // bars, CR, LF and Ctrl-Z in front of its terminating NUL.
 bool entry_has_text(const char* entry);
 
+// Where the entry that holds offset starts, as read_entry_at finds it:
+// 0 for offset 0.
+int64_t entry_start_at(BinaryFile* file, int64_t offset);
+
 // Fills entry with the entry that holds offset, or with the next one
 // when offset falls on a LF; offset 0 gives the first entry. From the
 // offset the reader steps back to the LF in front of it (a step at the
@@ -51,6 +55,10 @@ int64_t read_line_at(BinaryFile* file, int64_t start, char* entry);
 // just after its bytes. Returns false when no other entry shows text;
 // entry then holds the last one looked at, and *end is not to be used.
 bool read_next_entry_with_text(BinaryFile* file, int64_t offset, char* entry, int64_t* end);
+
+// The same for the entries after the one that starts at first, whose
+// LF is at first_lf (-1: none follows), where the caller knows both.
+bool read_entry_with_text_after(BinaryFile* file, int64_t first, int64_t first_lf, char* entry, int64_t* end);
 
 // Whether the entry as read stops between the CR and the LF of a CR LF
 // line end: it fills the buffer, its last byte is a CR, and the byte

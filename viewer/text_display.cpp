@@ -55,9 +55,10 @@ void show_entry_text(const char* day_name, const char* entry, bool cut_before_lf
 
 ShownOutcome show_walk_prompt()
 {
-    std::printf("\n\nPress a key....  Q to quit");
+    const char* const prompt = "Press a key....  Q to quit";
+    std::printf("\n\n%s", prompt);
     std::fflush(stdout);
-    int key = read_key();
+    int key = read_key_after_prompt(prompt);
     std::printf("\n");
     if (key == key_end_of_input)
         return shown_input_ended;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/entry_text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -73,19 +74,56 @@ constexpr int clock_draw_limit = 16;
 // ...and then this many times from the generator's next values.
 constexpr int generator_draw_limit = 32;
 
-// Whether the offset leads to an entry with text, which is then in the
-// entry buffer.
-bool shows_text(ViewerRun* run, int64_t offset)
+// The entry without text that a draw found last. Every offset from its
+// start up to the LF that ends it leads to it again, so a draw there is
+// passed over unread: on a file without text (a giant line of NULs,
+// say) the pick then costs one step back and one search forward,
+// however many draws it makes.
+struct EntryWithoutText {
+    int64_t start;   // -1: none found yet
+    int64_t lf;      // the LF that ends it, or -1 where none follows
+    int64_t end;     // the offsets from start up to here lead to it
+};
+
+// The entry without text that the step back from offset found at start,
+// read up to next. The step back saw no LF from start up to the offset,
+// or up to the last byte where the offset lies beyond the file's bytes,
+// so the search for the entry's end goes on from there.
+EntryWithoutText entry_without_text(BinaryFile* file, int64_t offset, int64_t start, int64_t next)
 {
-    if (offset <= 0)
+    int64_t bytes_end = file->end_seen < file->length ? file->end_seen : file->length;
+    int64_t seen_to = offset < bytes_end ? offset : bytes_end - 1;
+    bool ended = next > start && binary_file_byte_at(file, next - 1) == '\n';
+    int64_t lf = ended ? next - 1 : binary_file_find_first(file, '\n', next > seen_to ? next : seen_to);
+    // A step back never looks at the byte at 0, so an entry that is a
+    // lone LF there is led to by the offsets of the line after it too.
+    int64_t last = lf;
+    if (start == 0 && lf == 0)
+        last = binary_file_find_first(file, '\n', seen_to > 1 ? seen_to : 1);
+    return EntryWithoutText{start, lf, last >= 0 ? last : bytes_end};
+}
+
+// Whether the offset leads to an entry with text, which is then in the
+// entry buffer; otherwise blank is the entry it leads to.
+bool shows_text(ViewerRun* run, int64_t offset, EntryWithoutText* blank)
+{
+    if (offset <= 0 || (offset >= blank->start && offset < blank->end))
         return false;
-    run->entry_end = read_entry_at(&run->data_file, offset, run->entry_buffer);
-    return entry_has_text(run->entry_buffer);
+    BinaryFile* file = &run->data_file;
+    int64_t start = entry_start_at(file, offset);
+    int64_t next = read_line_at(file, start, run->entry_buffer);
+    run->entry_end = next;
+    if (entry_has_text(run->entry_buffer))
+        return true;
+    if (start != blank->start)
+        *blank = entry_without_text(file, offset, start, next);
+    return false;
 }
 
 // Draws until an offset leads to an entry with text. Returns false when
-// none did within the limits; offset is then the last one drawn.
-bool draw_entry_with_text(ViewerRun* run, int64_t* offset)
+// none did within the limits; offset is then the last one drawn, and
+// blank the entry it led to where it is above 0.
+bool draw_entry_with_text(ViewerRun* run, int64_t* offset, EntryWithoutText* blank)
 {
     int64_t length = run->data_file.length;
     RandomGenerator generator;
@@ -100,7 +138,7 @@ bool draw_entry_with_text(ViewerRun* run, int64_t* offset)
         } else {
             *offset = next_entry_offset(&generator, length);
         }
-        if (*offset != seen && shows_text(run, *offset))
+        if (*offset != seen && shows_text(run, *offset, blank))
             return true;
         seen = *offset;
     }
@@ -116,10 +154,15 @@ void single_pick(ViewerRun* run)
 {
     BinaryFile* file = &run->data_file;
     int64_t offset = 0;
-    bool found = file->length >= 2 && (draw_entry_with_text(run, &offset) ||
-                                       read_next_entry_with_text(file, offset, run->entry_buffer, &run->entry_end));
-    if (!found)
-        run->entry_end = read_entry_at(file, offset, run->entry_buffer);
+    EntryWithoutText blank = {-1, -1, -1};
+    if (file->length < 2) {
+        run->entry_end = read_entry_at(file, 0, run->entry_buffer);
+    } else if (!draw_entry_with_text(run, &offset, &blank)) {
+        if (offset <= 0)
+            blank = EntryWithoutText{0, binary_file_find_first(file, '\n', 0), 0};
+        if (!read_entry_with_text_after(file, blank.start, blank.lf, run->entry_buffer, &run->entry_end))
+            run->entry_end = read_line_at(file, blank.start, run->entry_buffer);
+    }
     show_entry(run, false);
 }
 
@@ -195,7 +238,7 @@ int viewer_main(int argc, char** argv)
     run.day_name = day_names[today.wday];
 
     if (!found || !binary_file_open(&run.data_file, run.options.data_path)) {
-        std::printf("Can't find %s.\n", run.options.data_path);
+        console_write_naming("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
     run.utf8 = binary_file_take_utf8_mark(&run.data_file);

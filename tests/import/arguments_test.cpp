@@ -34,7 +34,7 @@ Parsed parse(std::vector<std::string> words)
     return p;
 }
 
-TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80_by_25)
+TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80_by_24)
 {
     Parsed p = parse({});
     ASSERT_EQ(p.result, import_arguments_run);
@@ -45,7 +45,7 @@ TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80
     EXPECT_FALSE(p.arguments.lines);
     EXPECT_FALSE(p.arguments.quiet);
     EXPECT_EQ(p.arguments.width, 80);
-    EXPECT_EQ(p.arguments.height, 25);
+    EXPECT_EQ(p.arguments.height, 24);
     EXPECT_TRUE(p.files.empty());
 }
 

@@ -82,6 +82,39 @@ std::string words(int length, char c)
     return text;
 }
 
+PtyOptions terminal_of(int width, int height, const TempDir& dir)
+{
+    PtyOptions options;
+    options.columns = width;
+    options.rows = height;
+    options.directory = dir.path;
+    return options;
+}
+
+// psieve sorts the data file (name, holding data, in the terminal's
+// folder) all into pithies.ok, and paudit lists nothing, on that
+// terminal, whose size they say.
+void expect_the_tools_take_whole(const PtyOptions& options, const std::string& name, const std::string& data)
+{
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PSIEVE_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(read_file(options.directory + "/pithies.bad"), "");
+        EXPECT_TRUE(read_file(options.directory + "/pithies.ok") == data);
+    }
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        std::string size = std::to_string(options.columns) + " columns wide, " + std::to_string(options.rows);
+        EXPECT_NE(s.output.find(size), std::string::npos) << s.output;
+        EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
+    }
+}
+
 // On terminals of a few sizes, entries at the bound of that size, and
 // lines pimport must wrap, go through pimport unchanged or wrapped, and
 // then through the real psieve (nothing in pithies.bad), paudit (nothing
@@ -89,7 +122,7 @@ std::string words(int length, char c)
 // the longest title), each run on a terminal of that size.
 TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_their_screen)
 {
-    const int sizes[][2] = {{40, 12}, {80, 25}, {132, 43}};
+    const int sizes[][2] = {{40, 12}, {80, 24}, {80, 25}, {132, 43}};
     for (const auto& size : sizes) {
         const int width = size[0];
         const int height = size[1];
@@ -121,25 +154,8 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
         ASSERT_EQ(data.find('g'), std::string::npos) << "the entry with a line too many is left out";
         const int entries = static_cast<int>(at_bound.size()) + 1;
 
-        PtyOptions options;
-        options.columns = width;
-        options.rows = height;
-        options.directory = dir.path;
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PSIEVE_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
-            EXPECT_EQ(read_file(dir.at("pithies.ok")), data);
-        }
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PAUDIT_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
-        }
+        PtyOptions options = terminal_of(width, height, dir);
+        expect_the_tools_take_whole(options, "made.dat", data);
         {
             options.env = faketime_env("2024-01-17 10:00:00");
             PtySession s(options);
@@ -163,6 +179,23 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
             EXPECT_EQ(s.output.find("too large"), std::string::npos) << s.output;
         }
     }
+}
+
+// Debian's collections imported with no --screen, then sorted and
+// checked on a terminal of the size Linux opens: nothing too large.
+TEST(PimportTerminal, should_make_of_the_debian_collections_what_the_tools_take_whole_on_80_by_24)
+{
+    TempDir dir;
+    std::vector<std::string> arguments = {PIMPORT_BINARY, "-q", "-o", dir.at("quotes.dat")};
+    for (const std::string& name : names_in("/usr/share/games/fortunes"))
+        arguments.push_back("/usr/share/games/fortunes/" + name);
+    ASSERT_GT(arguments.size(), 4u) << "scripts/install-test-deps.sh installs fortunes-min";
+    RunResult made = run_program(arguments);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::string data = read_file(dir.at("quotes.dat"));
+    ASSERT_FALSE(data.empty());
+
+    expect_the_tools_take_whole(terminal_of(80, 24, dir), "quotes.dat", data);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ const std::string box = "\xB3";
 
 // after_rejected: what the summary says after the rejected entries (the
 // oversized ones, the pointer to --rejects).
-std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25",
+std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x24",
                     const std::string& after_rejected = "")
 {
     return "pimport: " + std::to_string(read) + (read == 1 ? " entry" : " entries") + " read, " +
@@ -130,6 +130,37 @@ TEST_F(PimportTest, should_wrap_long_lines_and_reject_entries_too_tall_for_the_s
     EXPECT_EQ(wide.err, summary(4, 4, 0, 0, "255x255"));
 }
 
+// Linux terminals open at 80 x 24: 16 display lines there, where
+// 80 x 25 has 17.
+TEST_F(PimportTest, should_fit_the_terminal_linux_opens_unless_told_another_screen_and_name_it)
+{
+    dir.write("tall", tall_entry(16) + "%\n" + tall_entry(17));
+    RunResult r = run({"--rejects=rejected", "tall"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "line 0|line 1|line 2|line 3|line 4|line 5|line 6|line 7|line 8|line 9|line 10|line 11|"
+                     "line 12|line 13|line 14|line 15\r\n");
+    EXPECT_EQ(file("rejected"), tall_entry(17) + "%\n");
+    EXPECT_EQ(r.err, summary(2, 1, 1, 0, "80x24"));
+
+    RunResult taller = run({"--screen=80x25", "tall"});
+    EXPECT_EQ(taller.err, summary(2, 2, 0, 0, "80x25"));
+}
+
+TEST_F(PimportTest, should_refill_prose_and_keep_the_lines_of_verse)
+{
+    dir.write("prose", "You can do very well in speculation where land or anything to do with dirt\n"
+                       "is concerned.\n%\n"
+                       "Roses are red,\nViolets are blue,\n"
+                       "this line of the verse goes on and on well past the edge of the screen it is on\n"
+                       "and so do you.\n");
+    RunResult r = run({"-q", "prose"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "You can do very well in speculation where land or anything to do with|dirt is concerned.\r\n"
+                     "Roses are red,|Violets are blue,|"
+                     "this line of the verse goes on and on well past the edge of the screen|it is on|"
+                     "and so do you.\r\n");
+}
+
 TEST_F(PimportTest, should_write_the_rejected_entries_as_they_were_read)
 {
     std::string tall_dos;
@@ -161,12 +192,12 @@ TEST_F(PimportTest, should_reject_an_endless_entry_and_import_the_rest)
     RunResult r = run({"--rejects=rejected", "endless", "after"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "after it\r\n");
-    EXPECT_EQ(r.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read"))
+    EXPECT_EQ(r.err, summary(2, 1, 0, 0, "80x24", ", 1 entry longer than 64 KiB as read"))
         << "counted apart from the entries too large for the screen";
     EXPECT_TRUE(file("rejected") == endless + "\n%\n") << "the endless entry whole in the rejects";
 
     RunResult unkept = run({"endless", "after", "endless"});
-    EXPECT_EQ(unkept.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read" + keeps_them));
+    EXPECT_EQ(unkept.err, summary(2, 1, 0, 0, "80x24", ", 1 entry longer than 64 KiB as read" + keeps_them));
 }
 
 TEST_F(PimportTest, should_read_windows_1252_where_an_entry_is_not_utf8_and_a_named_character_set)
@@ -459,9 +490,9 @@ TEST_F(PimportTest, should_fail_and_leave_the_files_as_they_were_when_no_entry_i
         {{"mac.txt", "notepad.txt"}, "", 1,
          "pimport: mac.txt" + utf16_hint + "pimport: notepad.txt" + utf16_hint +
              "pimport: no entry written: 2 binary files skipped\n"},
-        {{"tall"}, "", 1, "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+        {{"tall"}, "", 1, "pimport: no entry written: 1 read, 1 too large for 80x24 (try --lines or --screen=WxH)\n"},
         {{"-q", "--rejects=rejects", "tall"}, "", 1,
-         "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+         "pimport: no entry written: 1 read, 1 too large for 80x24 (try --lines or --screen=WxH)\n"},
         {{"--lines", "--screen=40x12"}, std::string(1100, 'x') + "\n", 1,
          "pimport: no entry written: 1 read, 1 too large for 40x12 (try --screen=WxH)\n"},
         {{"endless"}, "", 1,

@@ -1,11 +1,13 @@
-// The viewer's walk in text mode on a pseudo-terminal, ended or upset
-// while it waits for a key at its prompt.
+// The programs on a pseudo-terminal with awkward inputs: the viewer's
+// walk in text mode ended or upset while it waits for a key at its
+// prompt, and file names that hold control sequences.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/run_program.h"
@@ -75,6 +77,51 @@ TEST(PromptTest, should_read_on_from_a_data_file_removed_while_it_waits)
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_EQ(prompts(s), 3u);
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+// A file name reaches the terminal in the programs' messages as a UTF-8
+// data file's text does, but that no byte keeps a control's meaning:
+// here a name that would set the window's title, with a C1 control and
+// a byte that is no UTF-8 after it. "café" stays as it is.
+TEST(FileNameTest, should_show_a_name_in_a_message_as_text_and_send_no_control)
+{
+    const std::string name = "caf\xc3\xa9\x1b]0;pwned\x07\xc2\x85\xff.dat";
+    const std::string upper = "CAF\xc3\xa9\x1b]0;PWNED\x07\xc2\x85\xff.DAT";
+    struct Case {
+        std::vector<std::string> argv;
+        const char* locale;
+        std::string shown;
+    };
+    // ← for ESC, • for BEL, U+FFFD for the C1 control and the stray byte.
+    const std::string arrow = "\xe2\x86\x90";
+    const std::string bullet = "\xe2\x80\xa2";
+    const std::string replacement = "\xef\xbf\xbd";
+    const Case cases[] = {
+        {{PITHIES_BINARY, "missing-" + name}, "C.UTF-8",
+         "Can't find missing-caf\xc3\xa9" + arrow + "]0;pwned" + bullet + replacement + replacement + ".dat."},
+        {{PAUDIT_BINARY, name}, "C.UTF-8",
+         "Reading CAF\xc3\xa9" + arrow + "]0;PWNED" + bullet + replacement + replacement + ".DAT ..."},
+        {{PAUDIT_BINARY, "missing-" + name}, "C.UTF-8",
+         "Unable to locate MISSING-CAF\xc3\xa9" + arrow + "]0;PWNED" + bullet + replacement + replacement + ".DAT"},
+        {{PSIEVE_BINARY, name}, "C.UTF-8",
+         "Sorting CAF\xc3\xa9" + arrow + "]0;PWNED" + bullet + replacement + replacement + ".DAT to PITHIES.OK"},
+        // Plain letters and ? where the locale is not UTF-8.
+        {{PITHIES_BINARY, "missing-" + name}, "C", "Can't find missing-cafe?]0;pwned???.dat."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write(name, "Hello|World\r\n");
+        PtyOptions o = options();
+        o.env.back() = std::string("LANG=") + c.locale;
+        o.directory = dir.path;
+        PtySession s(o);
+        ASSERT_TRUE(s.start(c.argv));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+        std::string screen = s.emulator->screen_text();
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << c.argv[0] << " " << c.locale << framed(screen);
+        EXPECT_EQ(s.emulator->titles_set, 0) << c.argv[0];
+        EXPECT_EQ(s.output.find("\x1b]"), std::string::npos) << c.argv[0];
+    }
 }
 
 } // namespace

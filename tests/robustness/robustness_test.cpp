@@ -4,6 +4,7 @@
 // code, and the sorting tool must keep every entry.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -395,6 +396,73 @@ TEST(KeyTest, should_end_the_walk_on_garbage_keys)
         EXPECT_EQ(r.exit_code, 0) << "round " << round;
         EXPECT_EQ(r.err, "");
     }
+}
+
+// To a pipe a file name in a message goes byte for byte, control bytes
+// and all: only a terminal gets it shown as text.
+TEST(FileNameTest, should_give_a_pipe_a_name_in_a_message_as_it_stands)
+{
+    const std::string name = "caf\xc3\xa9\x1b]0;pwned\x07\xc2\x85\xff.dat";
+    const std::string upper = "CAF\xc3\xa9\x1b]0;PWNED\x07\xc2\x85\xff.DAT";
+    struct Case {
+        std::vector<std::string> argv;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {{PITHIES_BINARY, "missing-" + name}, "Can't find missing-" + name + ".\n"},
+        {{PAUDIT_BINARY, "missing-" + name}, "Unable to locate MISSING-" + upper + "\a\n"},
+        {{PAUDIT_BINARY, name}, "Current screen is:  80 columns wide, 25 lines high\nReading " + upper + " ...\n"},
+        {{PSIEVE_BINARY, name}, "Sorting " + upper + " to PITHIES.OK and PITHIES.BAD  "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write(name, "Hello|World\r\n");
+        RunOptions options;
+        options.directory = dir.path;
+        RunResult r = run_program(c.argv, options);
+        EXPECT_EQ(r.out.substr(0, c.starts.size()), c.starts) << c.argv[0];
+    }
+}
+
+// A standard output closed at the start (>&-) takes nothing: the first
+// write to it is a write error, as for cat, where the programs once
+// wrote to the /dev/null that holds its place and ended with success.
+TEST(ClosedOutputTest, should_fail_on_a_closed_standard_output_as_a_write_error)
+{
+    TempDir dir;
+    std::string data = dir.write("data.dat", "Hello|World\r\n" + std::string(80, 'w') + "\r\n");
+    std::string collection = dir.write("collection", "A saying\n%\nAnother\n");
+    struct Case {
+        std::vector<std::string> argv;
+        int exit_code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{PITHIES_BINARY, "/T", data}, 1, "pithies: standard output: Bad file descriptor\n"},
+        {{PITHIES_BINARY, "/A", "/T", data}, 1, "pithies: standard output: Bad file descriptor\n"},
+        {{PITHIES_BINARY, "?"}, 1, "pithies: standard output: Bad file descriptor\n"},
+        {{PAUDIT_BINARY, data}, 255, "paudit: standard output: Bad file descriptor\n"},
+        {{PSIEVE_BINARY, data}, 255, "psieve: standard output: Bad file descriptor\n"},
+        {{PIMPORT_BINARY, collection}, 1, "pimport: standard output: write error: Bad file descriptor\n"},
+        // Nothing goes to standard output: nothing fails.
+        {{PIMPORT_BINARY, "-q", "-o", dir.at("imported.dat"), collection}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.directory = dir.path;
+        options.input = "xx";
+        options.stdout_closed = true;
+        RunResult r = run_program(c.argv, options);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.argv[0] << " " << c.argv[1];
+        EXPECT_EQ(r.err, c.err) << c.argv[0] << " " << c.argv[1];
+    }
+    std::ifstream sorted(dir.at("pithies.ok"));
+    std::string first;
+    std::getline(sorted, first);
+    EXPECT_EQ(first, "Hello|World\r") << "psieve's outputs are complete all the same";
+    std::ifstream imported(dir.at("imported.dat"));
+    std::getline(imported, first);
+    EXPECT_EQ(first, "A saying\r");
 }
 
 } // namespace

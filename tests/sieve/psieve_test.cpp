@@ -744,6 +744,62 @@ TEST_F(SieveTest, should_leave_every_file_as_it_was_when_it_refuses)
     }
 }
 
+// An output that is replaced while the run opens it (another program
+// renames a file or a symbolic link over it) is refused, and said to be
+// replaced, not held by another run: here the rename comes just as the
+// run locks the file it opened. Nothing is emptied: neither the file
+// the run opened nor the one now under the output's name.
+TEST_F(SieveTest, should_refuse_an_output_replaced_while_it_was_opened_and_say_so)
+{
+    struct Case {
+        const char* what;
+        const char* output;                    // the output that is replaced
+        bool output_is_link;                   // it was a symbolic link to "target"
+        bool link_over;                        // a symbolic link is renamed over it
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file over PITHIES.OK", "pithies.ok", false, false,
+         "Can't sort: PITHIES.OK was replaced while it was being opened\a\n"},
+        {"a symbolic link over PITHIES.OK", "pithies.ok", false, true,
+         "Can't sort: PITHIES.OK was replaced while it was being opened\a\n"},
+        {"a file over PITHIES.OK, a symbolic link before", "pithies.ok", true, false,
+         "Can't sort: PITHIES.OK was replaced while it was being opened\a\n"},
+        {"a file over PITHIES.BAD", "pithies.bad", false, false,
+         "Can't sort: PITHIES.BAD was replaced while it was being opened\a\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        folder.write("data.dat", "new|entry\r\n" + times(80, 'n') + "\r\n");
+        folder.write("pithies.ok", "last run's|fitting entry\r\n");
+        folder.write("pithies.bad", times(90, 'b') + "\r\n");
+        folder.write("target", "the link's target\r\n");
+        if (c.output_is_link) {
+            unlink(folder.at(c.output).c_str());
+            ASSERT_EQ(symlink("target", folder.at(c.output).c_str()), 0);
+        }
+        folder.write("other", "another program's file\r\n");
+        if (c.link_over) {
+            ASSERT_EQ(symlink("other", folder.at("link").c_str()), 0);
+        }
+        const char* replacement = c.link_over ? "link" : "other";
+        // The run locks the file it opened: "target" through a link.
+        const char* opened = c.output_is_link ? "target" : c.output;
+        RunOptions options;
+        options.directory = folder.path;
+        options.env = swap_on_lock_env(opened, folder.at(replacement), folder.at(c.output));
+        RunResult r = run_program({PSIEVE_BINARY, "data.dat"}, options);
+        EXPECT_EQ(r.exit_code, 255) << c.what;
+        EXPECT_EQ(r.out, c.message) << c.what;
+        EXPECT_EQ(read_file(folder.at(c.output)), "another program's file\r\n") << c.what;
+        EXPECT_EQ(read_file(folder.at("target")), "the link's target\r\n") << c.what;
+        bool ok_replaced = std::string(c.output) == "pithies.ok";
+        EXPECT_EQ(read_file(folder.at(ok_replaced ? "pithies.bad" : "pithies.ok")),
+                  ok_replaced ? times(90, 'b') + "\r\n" : "last run's|fitting entry\r\n")
+            << c.what << ": the other output";
+    }
+}
+
 // Entries far longer than a read, and a file with no line end at all:
 // the tool looks at each byte a few times (an entry that does not fit a
 // read is read twice, to measure it and to copy it), however the file

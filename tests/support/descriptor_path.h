@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 // Fills path (size bytes) with it, NUL-terminated. False when /proc does
@@ -18,4 +19,16 @@ inline bool descriptor_path(int fd, char* path, size_t size)
         return false;
     path[length] = '\0';
     return true;
+}
+
+// Whether the path of fd ends in name; false for a name of nullptr (a
+// variable that is not set).
+inline bool descriptor_path_ends_in(int fd, const char* name)
+{
+    char path[4096];
+    if (name == nullptr || !descriptor_path(fd, path, sizeof path))
+        return false;
+    size_t length = std::strlen(path);
+    size_t suffix = std::strlen(name);
+    return length >= suffix && std::strcmp(path + length - suffix, name) == 0;
 }

@@ -109,6 +109,8 @@ StartedProgram start_program(const std::vector<std::string>& argv, const RunOpti
             close(unread[0]);
             close(unread[1]);
         }
+        if (options.stdout_closed)
+            close(1);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
             _exit(126);
         // A program ended by a signal leaves no core file behind.
@@ -328,6 +330,27 @@ std::vector<std::string> byte_search_count_env(const std::string& count_path)
     return {
         std::string("LD_PRELOAD=") + BYTE_SEARCH_COUNT_LIBRARY,
         "BYTE_SEARCH_COUNT_FILE=" + count_path,
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> read_count_env(const std::string& name, const std::string& count_path)
+{
+    return {
+        std::string("LD_PRELOAD=") + READ_COUNT_LIBRARY,
+        "READ_COUNT_NAME=" + name,
+        "READ_COUNT_FILE=" + count_path,
+        asan_options_for_preload(),
+    };
+}
+
+std::vector<std::string> swap_on_lock_env(const std::string& name, const std::string& from, const std::string& to)
+{
+    return {
+        std::string("LD_PRELOAD=") + SWAP_ON_LOCK_LIBRARY,
+        "SWAP_ON_LOCK_NAME=" + name,
+        "SWAP_ON_LOCK_FROM=" + from,
+        "SWAP_ON_LOCK_TO=" + to,
         asan_options_for_preload(),
     };
 }

@@ -17,6 +17,7 @@ struct RunOptions {
     int timeout_ms = 20000;
     bool unprivileged = false;           // as the user nobody when the tests run as root
     std::string stdout_path;             // standard output to this file instead of captured
+    bool stdout_closed = false;          // standard output closed, as with >&-
     bool stdout_append = false;          // with stdout_path: opened for appending (>>), not emptied
     std::string stderr_path;             // standard error to this file instead of captured
     bool stderr_append = false;          // with stderr_path: opened for appending
@@ -88,6 +89,15 @@ std::vector<std::string> write_failure_env(const std::string& name, long long af
 // calls of memchr look at, and writes the count to the file count_path
 // as it exits.
 std::vector<std::string> byte_search_count_env(const std::string& count_path);
+
+// Environment entries under which the program counts its read calls on
+// the file whose path ends in name, and the bytes they deliver, and
+// writes "calls bytes" to the file count_path as it exits.
+std::vector<std::string> read_count_env(const std::string& name, const std::string& count_path);
+
+// Environment entries under which, just before the program first locks
+// the file whose path ends in name, from is renamed over to.
+std::vector<std::string> swap_on_lock_env(const std::string& name, const std::string& from, const std::string& to);
 
 // Whether entries (NAME=value) hold one for the variable that entry sets.
 bool names_variable_of(const std::vector<std::string>& entries, const std::string& entry);

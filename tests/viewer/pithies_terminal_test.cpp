@@ -44,12 +44,16 @@ struct TerminalTest : testing::Test {
         return count;
     }
 
-    // At the first prompt: x moves on without Enter and unechoed, and q
-    // ends the walk with the terminal as it was.
+    // At the first prompt: x moves on without Enter and unechoed to the
+    // second entry and its prompt, and q ends the walk with the terminal
+    // as it was.
     void expect_keys_without_enter(PtySession& s)
     {
         s.type("x");
-        ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; })) << framed(s.emulator->screen_text());
+        ASSERT_TRUE(s.wait_until([&] {
+            size_t second = s.output.find("Second");
+            return second != std::string::npos && s.output.find(prompt, second) != std::string::npos;
+        })) << framed(s.emulator->screen_text());
         s.type("q");
         ASSERT_TRUE(s.wait_for_state(JobState::exited));
         EXPECT_EQ(s.exit_code, 0);
@@ -173,18 +177,50 @@ TEST_F(TerminalTest, should_give_the_terminal_back_while_stopped_and_take_it_aga
     PtySession s(options());
     ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
     ASSERT_TRUE(s.wait_for_text(prompt));
+    // Stopped once it waits for the key, not while it writes the prompt.
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
     s.type("\x1a");   // Ctrl-Z
     ASSERT_TRUE(s.wait_for_state(JobState::stopped));
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << "the shell gets its own mode back";
     s.signal(SIGCONT);
     ASSERT_TRUE(s.wait_for_state(JobState::continued));
     ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
-    s.type("k");
+    // Going on in the foreground, it writes its prompt again.
     ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 2; }));
+    s.type("k");
+    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 3; }));
     s.type("Q");
     ASSERT_TRUE(s.wait_for_state(JobState::exited));
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(TerminalTest, should_write_the_prompt_again_when_brought_back_after_a_stop)
+{
+    // The shell writes its lines while the walk is stopped; after fg the
+    // walk's prompt stands on the line it waits on, as a window is
+    // painted again.
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", "/T", data}));
+    ASSERT_TRUE(s.wait_for_text(prompt));
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+    s.type("\x1a");   // Ctrl-Z
+    ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+    s.take_terminal();
+    ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+    s.emulator->feed("\r\n[1]+  Stopped    pithies /A /T walk.dat\r\n$ fg\r\npithies /A /T walk.dat\r\n");
+    int row = s.emulator->cursor_y();
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return s.emulator->row_text(row) == prompt; })) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->cursor_y(), row);
+    EXPECT_EQ(s.emulator->cursor_x(), static_cast<int>(std::strlen(prompt)) + 1);
+    ASSERT_TRUE(s.wait_until([&] { return in_key_mode(s.mode()); }));
+    s.type("x");
+    ASSERT_TRUE(s.wait_until([&] { return prompts(s) == 3; })) << "the walk goes on: " << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->row_text(row + 4), "Second") << framed(s.emulator->screen_text());
+    s.type("q");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 0);
 }
 
 TEST_F(TerminalTest, should_leave_the_terminal_alone_when_it_needs_no_window_and_no_key)

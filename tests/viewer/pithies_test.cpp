@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -321,6 +322,39 @@ TEST_F(ViewerTest, should_show_a_marked_file_as_the_bytes_after_its_mark)
     }
     RunResult only_mark = run({"/T", dir.write("mark.dat", "\xEF\xBB\xBF")});
     EXPECT_EQ(only_mark.out, shown("Monday", "")) << "a file of the mark alone is empty";
+}
+
+// On a file without text, each draw would step back over the same giant
+// entry again: the pick reads it about once however many draws it makes,
+// back from the first draw to the entry's start and on from the draw to
+// its end. Sparse files of NULs; in one a lone LF comes first, whose
+// entry the step back reaches from the line after it too, and the
+// search for an entry with text after it goes over that line once more.
+TEST_F(ViewerTest, should_read_a_file_without_text_a_few_times_however_many_draws)
+{
+    const long long size = 64LL << 20;
+    struct Case {
+        const char* first;
+        int passes;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"\n", 2}}) {
+        std::string path = dir.write("nul.dat", c.first);
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+        RunOptions options;
+        options.env = read_count_env("nul.dat", dir.at("count"));
+        RunResult r = run_program({PITHIES_BINARY, "/T", path}, options);
+        EXPECT_EQ(r.exit_code, 0);
+        std::string entry = std::string("Thought...\n\n") + c.first + "\n";
+        EXPECT_EQ(r.out.substr(r.out.size() - entry.size()), entry) << "the empty entry";
+        std::ifstream count(dir.at("count"));
+        long long calls = -1;
+        long long bytes = -1;
+        count >> calls >> bytes;
+        EXPECT_GT(calls, 0) << "reads counted";
+        // A window read backwards takes a little of the one after it.
+        EXPECT_LE(bytes, c.passes * size + size / 8)
+            << calls << " reads of " << bytes << " bytes from " << size << " bytes";
+    }
 }
 
 // Output that cannot be written is a failure, said on standard error.

@@ -2,6 +2,7 @@
 // from a terminal emulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <sstream>
@@ -410,6 +411,30 @@ TEST_F(WindowTest, should_take_a_late_cursor_report_for_no_key)
     expect_window_until_a_key(s, w, 1, 1);
 }
 
+TEST_F(WindowTest, should_not_leave_a_late_cursor_report_to_the_next_program)
+{
+    // A key typed ahead closes the window as soon as it is drawn, before
+    // the terminal's answer, 300 ms late, has come: the viewer takes it
+    // on its way out, so that the shell's next read does not get it as
+    // typed, and leaves what is typed afterwards to that read.
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    PtyOptions o = options();
+    o.reply_delay_ms = 300;
+    PtySession s(o);
+    std::string script = std::string(PITHIES_BINARY) + " /A " + data + "; read -r line; printf '[%s]\\n' \"$line\"";
+    ASSERT_TRUE(s.start({"/bin/sh", "-c", script}, backdrop(80, 25), "x"));
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    // Typed once the viewer has ended, as the terminal's own mode again
+    // reads it.
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.replies_sent == 1 && erased_mismatches(*s.emulator, w).empty() && same_mode(s.mode(), s.first_mode);
+    })) << erased_mismatches(*s.emulator, w);
+    s.type("ls\r");
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_NE(s.output.find("[ls]"), std::string::npos) << testing::PrintToString(s.output.substr(s.output.rfind('[')));
+    EXPECT_EQ(s.emulator->screen_text().find("1;"), std::string::npos) << framed(s.emulator->screen_text());
+}
+
 TEST_F(WindowTest, should_take_a_report_of_no_cell_for_no_answer_and_no_key)
 {
     // Something on the way answers first with a report that names no
@@ -463,6 +488,61 @@ TEST_F(WindowTest, should_blank_the_window_when_a_signal_ends_the_program)
         EXPECT_EQ(s.emulator->cursor_y(), 20) << name;
         EXPECT_TRUE(s.emulator->cursor_visible()) << name;
         EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << name;
+    }
+}
+
+// Every signal number the system has whose default action ends a
+// program, the real-time ones included, and that a program may catch:
+// not SIGKILL and SIGSTOP, not those the C library keeps for itself,
+// and under a sanitizer not the crash signals, which stay its own.
+std::vector<int> every_ending_signal()
+{
+    std::vector<int> numbers;
+    const int not_ending[] = {SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+    const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+    for (int number = 1; number <= SIGRTMAX; number++) {
+        struct sigaction now;
+        bool excluded = sigaction(number, nullptr, &now) != 0;
+        for (int other : not_ending)
+            excluded = excluded || number == other;
+        for (int crash : crashes)
+            excluded = excluded || (!console_catches_crash_signals && number == crash);
+        if (!excluded)
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+TEST_F(WindowTest, should_put_the_terminal_right_whatever_signal_ends_the_program)
+{
+    // Each ends the program by itself, once the window is blanked and
+    // the terminal's mode is back, but for the five that end it with 128
+    // plus their number.
+    const int exiting[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+    std::string data = dir.write("hello.dat", "Hello|World\r\n");
+    const Window w = {25, 9, 54, 14, " Monday's Thought... ", {"Hello", "World"}, 0, 26, 13};
+    std::vector<int> numbers = every_ending_signal();
+    EXPECT_GE(numbers.size(), 40u) << "the real-time signals are among them";
+    for (int number : numbers) {
+        std::string name = std::to_string(number) + " (" + strsignal(number) + ")";
+        bool exits = std::find(std::begin(exiting), std::end(exiting), number) != std::end(exiting);
+        PtySession s(options());
+        ASSERT_TRUE(show(s, {data}, 54, 14)) << name;
+        ASSERT_TRUE(s.wait_until([&] { return (s.mode().c_lflag & (ICANON | ECHO)) == 0; })) << name;
+        s.signal(number);
+        if (exits) {
+            ASSERT_TRUE(s.wait_for_state(JobState::exited)) << name;
+            EXPECT_EQ(s.exit_code, 128 + number) << name;
+        } else {
+            ASSERT_TRUE(s.wait_for_state(JobState::signaled)) << name;
+            EXPECT_EQ(s.end_signal, number) << "the parent sees what ended it: " << name;
+        }
+        EXPECT_TRUE(same_mode(s.mode(), s.first_mode)) << name;
+        EXPECT_TRUE(s.wait_until([&] { return erased_mismatches(*s.emulator, w).empty(); }, 2000))
+            << name << "\n" << erased_mismatches(*s.emulator, w);
+        EXPECT_EQ(s.emulator->cursor_x(), 5) << name;
+        EXPECT_EQ(s.emulator->cursor_y(), 20) << name;
+        EXPECT_TRUE(s.emulator->cursor_visible()) << name;
     }
 }
 

@@ -7,7 +7,10 @@
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
 // The reader alone, over the same input, never holds a piece much
-// longer than its cap.
+// longer than its cap, and each entry it gives is laid out with every
+// character kept and no indentation stepping within a paragraph. A
+// width byte of FF (a width that other bytes give too) stands for the
+// default screen, 80 x 24.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +24,7 @@
 #include "import/fortune.h"
 #include "import/recode.h"
 #include "import/run.h"
+#include "support/layout_faults.h"
 #include "support/real_rules.h"
 
 namespace {
@@ -39,6 +43,7 @@ MemoryFile data_file;
 MemoryFile rejects;
 FortuneReader reader;
 FortuneEntry piece;
+ConvertedEntry laid_out;
 
 // Points an output of the run at a file in memory, emptied.
 void write_to(OutputFile* output, const MemoryFile& file)
@@ -119,8 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in = {data, size};
     unsigned options = take_byte(&in);
-    int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
+    unsigned width_byte = take_byte(&in);
+    int width = fit_min_width + static_cast<int>(width_byte % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
+    if (width_byte == 0xFF) {
+        width = fit_default_width;
+        height = fit_default_height;
+    }
     bool one_per_line = options & 1;
     // The input read as the data file being written: one a line, in
     // code page 437 or after the UTF-8 mark.
@@ -165,6 +175,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (step == fortune_end)
             break;
         FUZZ_CHECK(piece.raw.size() <= fortune_entry_cap + 128 * 1024);
+        if (piece.oversized)
+            continue;
+        ConvertOutcome outcome =
+            convert_entry(&run.charsets, piece.raw, one_per_line, fit_bound(width, height), &laid_out);
+        if (outcome != convert_empty) {
+            LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text);
+            FUZZ_CHECK(faults.characters_kept);
+            FUZZ_CHECK(faults.stair_steps == 0);
+        }
     }
     return 0;
 }
