@@ -24,6 +24,9 @@ namespace {
 // and hands it down.
 struct AuditRun {
     TextReader data_file;
+    // The data file starts with the UTF-8 mark: its display lines are
+    // measured in columns, and reported lines shown as characters.
+    bool utf8;
     // One read: at most audit_read_size bytes of a line and a NUL.
     char line_buffer[audit_line_buffer_size];
     // The data file found in the shared places when none was named.
@@ -70,6 +73,7 @@ int audit_main(int argc, char** argv)
     if (argc < 2 || argv[1] == nullptr)
         path = data_path_for_tool(argc > 0 ? argv[0] : nullptr, path, run.found_path, sizeof run.found_path);
     open_data_file(data_file, path);
+    run.utf8 = text_reader_take_utf8_mark(data_file);
 
     ScreenSize screen = screen_size();
     AuditLimits limits = audit_limits(screen);
@@ -101,9 +105,14 @@ int audit_main(int argc, char** argv)
             break;
         in_long_line = taken == audit_read_size && line_buffer[taken - 1] != '\n';
         line_number++;
-        if (entry_is_oversized(line_buffer, limits)) {
+        bool oversized =
+            run.utf8 ? entry_is_oversized_utf8(line_buffer, limits) : entry_is_oversized(line_buffer, limits);
+        if (oversized) {
             std::printf("Line #%llu:  ", static_cast<unsigned long long>(line_number));
-            console_write_entry_text(line_buffer, std::strlen(line_buffer));
+            if (run.utf8)
+                console_write_utf8_entry_text(line_buffer, std::strlen(line_buffer));
+            else
+                console_write_entry_text(line_buffer, std::strlen(line_buffer));
             std::printf("\n");
             // A report that cannot be written ends the run: the count
             // would claim listings that are not there.

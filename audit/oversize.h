@@ -28,3 +28,11 @@ AuditLimits audit_limits(ScreenSize screen);
 // when the longest display line is longer than width_limit or there are
 // more display lines than height_limit.
 bool entry_is_oversized(const char* text, AuditLimits limits);
+
+// The same measure for the text of a UTF-8 data file: each display line
+// counts its columns on a terminal (platform/utf8.h), measured from its
+// own start, so that a piece of a long line starts a display line too
+// and a sequence cut at either end of the text counts as ill-formed.
+// Columns never exceed bytes, so whatever entry_is_oversized passes
+// this passes too.
+bool entry_is_oversized_utf8(const char* text, AuditLimits limits);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "console/environment.h"
 #include "console/render.h"
@@ -22,51 +23,92 @@ int entry_text_glyph(unsigned char byte, bool utf8, char* out)
     }
 }
 
-void console_write_entry_text(const char* bytes, size_t length)
+bool console_is_terminal(int fd)
 {
-    if (!console_stdout_is_terminal()) {
-        std::fwrite(bytes, 1, length, stdout);
-        return;
-    }
+    return fd == STDOUT_FILENO ? console_stdout_is_terminal() : isatty(fd) != 0;
+}
+
+size_t console_entry_text_glyphs(const char* bytes, size_t length, char* out)
+{
     bool utf8 = console_locale_is_utf8();
-    // Room for a whole entry buffer of three-byte glyphs, so that one
-    // entry goes to the terminal in one write.
-    char out[4096];
     size_t used = 0;
-    for (size_t i = 0; i < length; i++) {
-        if (sizeof out - used < 3) {
-            std::fwrite(out, 1, used, stdout);
-            used = 0;
-        }
+    for (size_t i = 0; i < length; i++)
         used += static_cast<size_t>(entry_text_glyph(static_cast<unsigned char>(bytes[i]), utf8, out + used));
-    }
-    std::fwrite(out, 1, used, stdout);
+    return used;
+}
+
+bool console_text_is_utf8()
+{
+    return console_locale_is_utf8();
+}
+
+int entry_text_unit(const Utf8Unit& unit, bool utf8, char* out)
+{
+    if (unit.shown >= 0 && unit.shown < 0x80)
+        return entry_text_glyph(static_cast<unsigned char>(unit.shown), utf8, out);
+    return render_unit(unit, utf8, out);
 }
 
 namespace {
 
-// A name as a terminal is to see it, unit by unit.
-void write_name_shown(const char* name, size_t length)
+// What a text on standard output is, for how a terminal is to see it.
+enum ShownText {
+    shown_cp437_entry,   // a byte at a time, as entry_text_glyph has it
+    shown_utf8_entry,    // a unit at a time, as entry_text_unit has it
+    shown_name,          // a unit at a time, as render_unit has it: no
+                         // byte keeps a teletype meaning
+};
+
+// Writes text to standard output as a terminal is to see it.
+void write_shown(const char* bytes, size_t length, ShownText text)
 {
     bool utf8 = console_locale_is_utf8();
-    char out[1024];
+    // No unit is sent more than three bytes for each of its own (one of
+    // one or two bytes at most three, one of three four, one of four
+    // five), so a whole entry buffer goes to the terminal in one write.
+    char out[4096];
     size_t used = 0;
     Utf8Columns line;
     utf8_columns_start(&line);
     for (size_t at = 0; at < length;) {
-        // A unit takes at most five bytes on the terminal.
         if (sizeof out - used < 5) {
             std::fwrite(out, 1, used, stdout);
             used = 0;
         }
-        Utf8Unit unit = utf8_next_unit(&line, name + at, length - at);
-        used += static_cast<size_t>(render_unit(unit, utf8, out + used));
+        if (text == shown_cp437_entry) {
+            used += static_cast<size_t>(entry_text_glyph(static_cast<unsigned char>(bytes[at]), utf8, out + used));
+            at++;
+            continue;
+        }
+        Utf8Unit unit = utf8_next_unit(&line, bytes + at, length - at);
+        used += static_cast<size_t>(text == shown_name ? render_unit(unit, utf8, out + used)
+                                                       : entry_text_unit(unit, utf8, out + used));
         at += static_cast<size_t>(unit.length);
     }
     std::fwrite(out, 1, used, stdout);
 }
 
+// Entry text to standard output: as a terminal is to see it, or to a
+// pipe or a file as it stands.
+void write_entry_text(const char* bytes, size_t length, ShownText text)
+{
+    if (console_stdout_is_terminal())
+        write_shown(bytes, length, text);
+    else
+        std::fwrite(bytes, 1, length, stdout);
+}
+
 } // namespace
+
+void console_write_entry_text(const char* bytes, size_t length)
+{
+    write_entry_text(bytes, length, shown_cp437_entry);
+}
+
+void console_write_utf8_entry_text(const char* bytes, size_t length)
+{
+    write_entry_text(bytes, length, shown_utf8_entry);
+}
 
 void console_write_naming(const char* format, const char* name)
 {
@@ -77,7 +119,7 @@ void console_write_naming(const char* format, const char* name)
     }
     std::fwrite(format, 1, static_cast<size_t>(slot - format), stdout);
     if (console_stdout_is_terminal())
-        write_name_shown(name, std::strlen(name));
+        write_shown(name, std::strlen(name), shown_name);
     else
         std::fputs(name, stdout);
     std::fputs(slot + 2, stdout);

@@ -12,6 +12,7 @@ namespace {
 
 enum LongOnly {
     option_lines = 256,
+    option_fortune,
     option_from,
     option_screen,
     option_rejects,
@@ -22,6 +23,7 @@ enum LongOnly {
 const struct option long_options[] = {
     {"output", required_argument, nullptr, 'o'},
     {"lines", no_argument, nullptr, option_lines},
+    {"fortune", no_argument, nullptr, option_fortune},
     {"delimiter", required_argument, nullptr, 'd'},
     {"from", required_argument, nullptr, option_from},
     {"screen", required_argument, nullptr, option_screen},
@@ -93,7 +95,7 @@ bool is_long_option(char** argv, int next)
 ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArguments* arguments,
                                             char (&message)[import_arguments_message_size])
 {
-    *arguments = ImportArguments{nullptr, nullptr, nullptr, '%', false, false,
+    *arguments = ImportArguments{nullptr, nullptr, nullptr, '%', fortune_reading_found, false,
                                  fit_default_width, fit_default_height, nullptr, 0};
     message[0] = '\0';
     opterr = 0;
@@ -108,7 +110,10 @@ ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArgumen
             arguments->output_path = optarg;
             break;
         case option_lines:
-            arguments->lines = true;
+            arguments->reading = fortune_reading_lines;
+            break;
+        case option_fortune:
+            arguments->reading = fortune_reading_fortune;
             break;
         case 'd':
             if (!read_delimiter(optarg, &arguments->delimiter)) {

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 
+#include "import/fortune.h"
+
 struct ImportArguments {
     const char* output_path;    // -o, --output; null: standard output
     const char* rejects_path;   // --rejects; null: rejected entries are only counted
     const char* from;           // --from; null: UTF-8, entry by entry Windows-1252 where it is not
     char delimiter;             // -d, --delimiter; '%'
-    bool lines;                 // --lines: one entry per line
+    FortuneReading reading;     // --lines, --fortune (the later one given); neither: as each input shows
     bool quiet;                 // -q, --quiet: no summary
     int width;                  // --screen=WxH
     int height;

@@ -14,8 +14,8 @@ constexpr size_t utf8_mark_size = 3;
 
 void write_entry(ImportRun* run, const std::string& text)
 {
-    text_writer_write_stored(&run->output.writer, text.data(), static_cast<int>(text.size()));
-    text_writer_write_stored(&run->output.writer, "\r\n", 2);
+    output_write(&run->output, text.data(), text.size());
+    output_write(&run->output, "\r\n", 2);
     import_check_written(run, &run->output);
 }
 
@@ -51,17 +51,20 @@ bool starts_with_utf16_mark(const std::string& bytes)
 CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd, CollectionFormat format)
 {
     const ImportArguments& arguments = run->arguments;
-    CollectionNotes notes = {false, false, 0, 0};
     bool data_file = format == collection_data_file;
-    bool one_per_line = data_file || arguments.lines;
+    FortuneReading reading = data_file ? fortune_reading_lines : arguments.reading;
+    CollectionNotes notes = {false, false, reading, false, 0, 0};
     Recoder* recoder = data_file ? data_file_reading(run, name, fd)
                                  : arguments.from != nullptr ? &run->recoder : nullptr;
-    fortune_start(&run->reader, fd, arguments.delimiter, one_per_line, recoder);
-    if (fortune_looks_binary(&run->reader)) {
+    fortune_start(&run->reader, fd, arguments.delimiter, reading, recoder);
+    if (fortune_look_ahead(&run->reader)) {
         notes.binary = true;
         notes.utf16_mark = recoder == nullptr && starts_with_utf16_mark(run->reader.block);
         return notes;
     }
+    notes.reading = run->reader.reading;
+    notes.reading_found = run->reader.reading_found;
+    const bool bars_split_lines = notes.reading == fortune_reading_lines;
     FitBound bound = fit_bound(arguments.width, arguments.height);
     FortuneEntry* entry = &run->entry;
     ConvertedEntry* converted = &run->converted;
@@ -80,7 +83,7 @@ CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd,
             }
             continue;
         }
-        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, one_per_line, bound, converted);
+        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, bars_split_lines, bound, converted);
         if (outcome == convert_empty)
             continue;
         totals->read++;

@@ -11,8 +11,10 @@
 constexpr int fit_min_width = 40;
 constexpr int fit_min_height = 12;
 constexpr int fit_max_size = 255;
+// The size terminals open at on Linux. An entry that fits a screen fits
+// every screen that is as large or larger.
 constexpr int fit_default_width = 80;
-constexpr int fit_default_height = 25;
+constexpr int fit_default_height = 24;
 
 // On a screen of W x H:
 // - first_line, W - 9: the window's span (the longest run plus six
@@ -26,7 +28,7 @@ constexpr int fit_default_height = 25;
 //   leave four rows free;
 // - bytes, 1021: the viewer reads 1023 bytes of a line at most, and its
 //   CR LF must be among them; the checking tool reads 1023-byte pieces.
-// At 80 x 25: 71, 70, 68, 17 and 1021.
+// At 80 x 24: 71, 70, 68, 16 and 1021.
 struct FitBound {
     int first_line;    // characters of the first display line, when more follow
     int middle_line;   // characters of each display line between the first and the last

@@ -1,14 +1,17 @@
 #include "import/import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "import/arguments.h"
 #include "import/charset.h"
@@ -17,6 +20,7 @@
 #include "import/fortune.h"
 #include "import/help.h"
 #include "import/output.h"
+#include "import/quote.h"
 #include "import/recode.h"
 #include "import/run.h"
 #include "import/summary.h"
@@ -36,15 +40,58 @@ const char* output_path_of(const char* given)
     return given == nullptr || is_standard_stream(given) ? nullptr : given;
 }
 
-const char* shown_output(const char* given)
+// An output and an input as messages name them.
+std::string shown_output(const char* given)
 {
     const char* path = output_path_of(given);
-    return path == nullptr ? "standard output" : path;
+    return path == nullptr ? "standard output" : import_quoted_name(path);
 }
 
-const char* shown_input(const char* name)
+std::string shown_input(const char* name)
 {
-    return is_standard_stream(name) ? "standard input" : name;
+    return is_standard_stream(name) ? "standard input" : import_quoted_name(name);
+}
+
+bool is_folder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode);
+}
+
+// The names of a folder that are read as its collections: all but those
+// that start with a dot, in the byte order of the names. False, with
+// errno set, when the folder cannot be read.
+bool folder_names(int folder, std::vector<std::string>* names)
+{
+    names->clear();
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (listing == nullptr) {
+        int saved = errno;
+        if (fd >= 0)
+            close(fd);
+        errno = saved;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* found = readdir(listing)) {
+        if (found->d_name[0] != '.')
+            names->push_back(found->d_name);
+        errno = 0;
+    }
+    int saved = errno;
+    closedir(listing);
+    errno = saved;
+    std::sort(names->begin(), names->end());
+    return saved == 0;
+}
+
+// The path of the file called name in the folder at path.
+std::string path_in_folder(const char* path, const std::string& name)
+{
+    std::string joined = path;
+    if (joined.empty() || joined.back() != '/')
+        joined += '/';
+    return joined + name;
 }
 
 [[noreturn]] void refuse_usage()
@@ -58,7 +105,7 @@ const char* shown_input(const char* name)
 void resolve_output(const char* given, OutputTarget* target)
 {
     if (!output_resolve(output_path_of(given), target)) {
-        import_say("%s: %s", shown_output(given), std::strerror(errno));
+        import_say("%s: %s", shown_output(given).c_str(), std::strerror(errno));
         std::exit(import_exit_failed);
     }
 }
@@ -92,16 +139,38 @@ void refuse_appending_after_a_broken_line(const ImportRun& run)
         std::strcpy(name, "FILE");
     else
         name[length] = '\0';
+    std::string shown = import_quoted_name(name);
     import_say("standard output does not end with a line end: to add to a data file, run pimport -o %s %s FILE...",
-               name, name);
+               shown.c_str(), shown.c_str());
     std::exit(import_exit_usage);
+}
+
+// Whether the file of st, an input, is the data file of the run, which
+// is then read as a data file; otherwise an output written in place that
+// is also the input is refused.
+bool check_input(const ImportRun& run, const char* shown, const struct stat& st)
+{
+    const ImportArguments& arguments = run.arguments;
+    const OutputTarget& data = run.output_target;
+    const OutputTarget* targets[2] = {&data, &run.rejects_target};
+    const char* given[2] = {arguments.output_path, arguments.rejects_path};
+    bool the_data_file = data.kind == output_replaced && output_writes(data, st.st_dev, st.st_ino);
+    for (int t = 0; !the_data_file && t < (arguments.rejects_path != nullptr ? 2 : 1); t++) {
+        // Reading and writing one terminal, or /dev/null, loses nothing.
+        if (output_writes(*targets[t], st.st_dev, st.st_ino) && targets[t]->type != S_IFCHR) {
+            import_say("%s: the input is also an output (%s)", shown, shown_output(given[t]).c_str());
+            refuse_usage();
+        }
+    }
+    return the_data_file;
 }
 
 // Two outputs that are one file would write over each other, and an
 // output written in place that is also an input would lose that input:
 // both are refused before anything is read. The data file may be one
 // of the inputs when it is replaced (the new file is complete before it
-// takes the old one's place): that input is read as a data file.
+// takes the old one's place): that input is read as a data file. The
+// files of a folder given as an input are inputs too.
 void check_outputs(ImportRun* run)
 {
     const ImportArguments& arguments = run->arguments;
@@ -113,40 +182,49 @@ void check_outputs(ImportRun* run)
             rejects_target.stream == STDOUT_FILENO)
             import_say("the data file and the rejects cannot both go to standard output");
         else
-            import_say("%s: the data file and the rejects would be the same file", shown_output(arguments.output_path));
+            import_say("%s: the data file and the rejects would be the same file",
+                       shown_output(arguments.output_path).c_str());
         refuse_usage();
     }
-    const OutputTarget* targets[2] = {&data, &rejects_target};
-    const char* given[2] = {arguments.output_path, arguments.rejects_path};
     int file_count = arguments.file_count > 0 ? arguments.file_count : 1;
     bool every_input_the_data_file = true;
+    std::vector<std::string> names;
     for (int i = 0; i < file_count; i++) {
         const char* name = arguments.file_count > 0 ? arguments.files[i] : "-";
         struct stat st;
-        bool found = is_standard_stream(name) ? fstat(STDIN_FILENO, &st) == 0 : stat(name, &st) == 0;
-        bool the_data_file = found && data.kind == output_replaced && output_writes(data, st.st_dev, st.st_ino);
-        every_input_the_data_file = every_input_the_data_file && the_data_file;
-        for (int t = 0; found && !the_data_file && t < (rejects ? 2 : 1); t++) {
-            // Reading and writing one terminal, or /dev/null, loses nothing.
-            if (output_writes(*targets[t], st.st_dev, st.st_ino) && targets[t]->type != S_IFCHR) {
-                import_say("%s: the input is also an output (%s)", shown_input(name), shown_output(given[t]));
-                refuse_usage();
+        bool standard_input = is_standard_stream(name);
+        bool found = standard_input ? fstat(STDIN_FILENO, &st) == 0 : stat(name, &st) == 0;
+        if (!found || standard_input || !is_folder(st)) {
+            bool the_data_file = found && check_input(*run, shown_input(name).c_str(), st);
+            every_input_the_data_file = every_input_the_data_file && the_data_file;
+            continue;
+        }
+        every_input_the_data_file = false;
+        int folder = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        if (folder_names(folder, &names)) {
+            for (const std::string& file : names) {
+                if (fstatat(folder, file.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode))
+                    check_input(*run, import_quoted_name(path_in_folder(name, file).c_str()).c_str(), st);
             }
         }
+        close(folder);
     }
-    run->every_input_one_a_line = arguments.lines || every_input_the_data_file;
+    run->every_input_one_a_line = arguments.reading == fortune_reading_lines || every_input_the_data_file;
     refuse_appending_after_a_broken_line(*run);
 }
 
 void open_output(ImportRun* run, OutputFile* file, const char* given, const OutputTarget& target)
 {
-    switch (output_open(file, shown_output(given), target)) {
+    switch (output_open(file, shown_output(given).c_str(), target)) {
     case output_opened:
         return;
     case output_failed:
-        import_fail(run, "%s: %s", file->shown, std::strerror(errno));
+        import_fail(run, "%s: %s", file->shown.c_str(), std::strerror(errno));
     case output_no_temporary:
-        import_fail(run, "%s: cannot make a temporary file in its folder: %s", file->shown, std::strerror(errno));
+        import_fail(run, "%s: cannot make a temporary file in its folder: %s", file->shown.c_str(),
+                    std::strerror(errno));
     }
 }
 
@@ -157,17 +235,17 @@ void finish(ImportRun* run, OutputFile* file)
     if (output_finish(file))
         return;
     import_check_written(run, file);
-    import_fail(run, "%s: %s", file->shown, std::strerror(errno));
+    import_fail(run, "%s: %s", file->shown.c_str(), std::strerror(errno));
 }
 
 void put_in_place(ImportRun* run, OutputFile* file)
 {
     if (!output_put_in_place(file))
-        import_fail(run, "%s: %s", file->shown, std::strerror(errno));
+        import_fail(run, "%s: %s", file->shown.c_str(), std::strerror(errno));
 }
 
 // Reads one input, unless it has been read already, and says what the
-// reading found.
+// reading found. name is the input's name as messages show it.
 void import_file(ImportRun* run, const char* name, int fd)
 {
     struct stat st;
@@ -194,6 +272,9 @@ void import_file(ImportRun* run, const char* name, int fd)
         import_say("%s: binary file, skipped%s", name, notes.utf16_mark ? " (UTF-16? try --from=UTF-16)" : "");
         return;
     }
+    if (notes.reading_found && notes.reading == fortune_reading_lines)
+        import_say("%s: no line of '%c': read one entry a line; --fortune reads it as one entry", name,
+                   run->arguments.delimiter);
     if (notes.windows_1252 > 0)
         import_say("%s: %lld %s not valid UTF-8, read as Windows-1252", name, notes.windows_1252,
                    notes.windows_1252 == 1 ? "entry" : "entries");
@@ -202,25 +283,64 @@ void import_file(ImportRun* run, const char* name, int fd)
                    run->arguments.from);
 }
 
-// Opens and reads one named input. One that cannot be read is named and
-// counted; the others are read all the same, so that every problem is
-// told at once.
+// Reads the regular files of the folder open on folder, path by name,
+// in the byte order of their names; names that start with a dot, and
+// the folders within, are passed over. A file that cannot be read, or
+// the folder itself, is named and counted; the others are read all the
+// same.
+void import_folder(ImportRun* run, const char* path, int folder)
+{
+    std::vector<std::string> names;
+    if (!folder_names(folder, &names)) {
+        import_say("%s: %s", import_quoted_name(path).c_str(), std::strerror(errno));
+        run->totals.unreadable++;
+        return;
+    }
+    for (const std::string& name : names) {
+        std::string shown = import_quoted_name(path_in_folder(path, name).c_str());
+        struct stat st;
+        if (fstatat(folder, name.c_str(), &st, 0) != 0) {
+            import_say("%s: %s", shown.c_str(), std::strerror(errno));
+            run->totals.unreadable++;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
+        // Not waiting on a FIFO that took the file's place meanwhile.
+        int fd = openat(folder, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            import_say("%s: %s", shown.c_str(), std::strerror(errno));
+            run->totals.unreadable++;
+            continue;
+        }
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, O_RDONLY) == 0)
+            import_file(run, shown.c_str(), fd);
+        close(fd);
+    }
+}
+
+// Opens and reads one named input: a file, or a folder of them. One that
+// cannot be read is named and counted; the others are read all the same,
+// so that every problem is told at once.
 void import_named(ImportRun* run, const char* name)
 {
     bool standard_input = is_standard_stream(name);
-    const char* shown = shown_input(name);
+    std::string shown = shown_input(name);
     int fd = standard_input ? STDIN_FILENO : open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        import_say("%s: %s", shown, std::strerror(errno));
+        import_say("%s: %s", shown.c_str(), std::strerror(errno));
         run->totals.unreadable++;
         return;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        import_say("%s: %s", shown, std::strerror(EISDIR));
+    bool folder = fstat(fd, &st) == 0 && is_folder(st);
+    if (folder && standard_input) {
+        import_say("%s: %s", shown.c_str(), std::strerror(EISDIR));
         run->totals.unreadable++;
+    } else if (folder) {
+        import_folder(run, name, fd);
     } else {
-        import_file(run, shown, fd);
+        import_file(run, shown.c_str(), fd);
     }
     if (!standard_input)
         close(fd);

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "console/entry_text.h"
 #include "platform/ending_signals.h"
 
 namespace {
@@ -182,6 +183,7 @@ OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarg
 {
     output->shown = shown;
     output->kind = target.kind;
+    output->terminal = false;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     output->final_path.clear();
@@ -203,7 +205,23 @@ OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarg
     if (fd < 0)
         return output_failed;
     text_writer_attach(&output->writer, fd);
+    output->terminal = console_is_terminal(fd);
     return output_opened;
+}
+
+void output_write(OutputFile* output, const char* bytes, size_t length)
+{
+    if (!output->terminal) {
+        text_writer_write_stored(&output->writer, bytes, static_cast<int>(length));
+        return;
+    }
+    char glyphs[3 * 1024];
+    for (size_t done = 0; done < length;) {
+        size_t count = length - done < sizeof glyphs / 3 ? length - done : sizeof glyphs / 3;
+        size_t shown = console_entry_text_glyphs(bytes + done, count, glyphs);
+        text_writer_write_stored(&output->writer, glyphs, static_cast<int>(shown));
+        done += count;
+    }
 }
 
 bool output_finish(OutputFile* output)

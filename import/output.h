@@ -15,8 +15,9 @@
 
 struct OutputFile {
     TextWriter writer;
-    const char* shown;                 // its name in messages: the path, or "standard output"
+    std::string shown;                 // its name as messages show it, or "standard output"
     OutputKind kind;
+    bool terminal;                     // it goes to a terminal: what it is sent shows as glyphs (output_write)
     std::string final_path;            // output_replaced: the file the temporary one replaces
     // The temporary file's name while it has one, for the signal
     // handler and output_discard to remove; empty otherwise. A file
@@ -42,6 +43,12 @@ enum OutputOpened {
 // system allows (O_TMPFILE), so that nothing is left of it whatever
 // ends the program; elsewhere it is a hidden file beside the target.
 OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarget& target);
+
+// Writes length bytes to the output as they are stored; on a terminal,
+// as the viewer shows entry text there: each byte that is not LF, CR,
+// TAB, BS or BEL as its code page 437 glyph, so that no control
+// sequence in the text reaches the terminal.
+void output_write(OutputFile* output, const char* bytes, size_t length);
 
 // Writes out what is buffered and, for a replaced file, syncs the
 // temporary file and gives it its owner and mode. False, with errno

@@ -5,6 +5,43 @@
 namespace {
 
 const char* const replacement_character = "\xEF\xBF\xBD";
+const iconv_t closed = reinterpret_cast<iconv_t>(-1);
+
+// The bytes cd spells text in, a mark it puts first included; 0 where
+// it cannot.
+size_t spelled_length(iconv_t cd, const char* text, size_t length, unsigned char* last)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char out[32];
+    char* in = const_cast<char*>(text);
+    char* op = out;
+    size_t out_left = sizeof out;
+    if (iconv(cd, &in, &length, &op, &out_left) == static_cast<size_t>(-1) ||
+        iconv(cd, nullptr, nullptr, &op, &out_left) == static_cast<size_t>(-1) || op == out)
+        return 0;
+    *last = static_cast<unsigned char>(op[-1]);
+    return static_cast<size_t>(op - out);
+}
+
+// The set's unit is what one more letter A costs it, which leaves out
+// any mark; every EBCDIC code page spells A as C1, where ASCII has A.
+void learn_character_set(Recoder* recoder, const char* from)
+{
+    recoder->unit = 1;
+    recoder->ebcdic = false;
+    iconv_t back = iconv_open(from, "UTF-8");
+    if (back == closed)
+        return;
+    unsigned char last_of_one = 0;
+    unsigned char last_of_two = 0;
+    size_t one = spelled_length(back, "A", 1, &last_of_one);
+    size_t two = spelled_length(back, "AA", 2, &last_of_two);
+    iconv_close(back);
+    if (one == 0 || two <= one || two - one > 4)
+        return;
+    recoder->unit = static_cast<int>(two - one);
+    recoder->ebcdic = recoder->unit == 1 && last_of_one == 0xC1;
+}
 
 } // namespace
 
@@ -12,13 +49,16 @@ bool recode_open(Recoder* recoder, const char* from)
 {
     recoder->cd = iconv_open("UTF-8", from);
     recoder->invalid = 0;
-    return recoder->cd != reinterpret_cast<iconv_t>(-1);
+    if (recoder->cd == closed)
+        return false;
+    learn_character_set(recoder, from);
+    return true;
 }
 
 void recode_close(Recoder* recoder)
 {
     iconv_close(recoder->cd);
-    recoder->cd = reinterpret_cast<iconv_t>(-1);
+    recoder->cd = closed;
 }
 
 void recode_start(Recoder* recoder)
@@ -52,10 +92,11 @@ void recode_add(Recoder* recoder, const char* bytes, size_t length, bool at_end,
             recoder->pending.assign(in, in_left);
             return;
         }
-        // A byte that cannot be read (EILSEQ), or a character the end
+        // A unit that cannot be read (EILSEQ), or a character the end
         // of the input cuts short (EINVAL).
         out->append(replacement_character);
-        size_t skipped = error == EINVAL ? in_left : 1;
+        size_t unit = static_cast<size_t>(recoder->unit);
+        size_t skipped = error == EINVAL || in_left < unit ? in_left : unit;
         recoder->invalid += static_cast<long>(skipped);
         in += skipped;
         in_left -= skipped;

@@ -53,15 +53,15 @@ bool write_fully(int fd, const char* bytes, size_t length, off_t at)
 
 // Writes bytes with each | as a line break: a line read one entry a
 // line, laid out as lines of the fortune format.
-void write_bars_as_lines(TextWriter* writer, const char* bytes, size_t length)
+void write_bars_as_lines(OutputFile* rejects, const char* bytes, size_t length)
 {
     while (length > 0) {
         const void* bar = std::memchr(bytes, '|', length);
         size_t plain = bar ? static_cast<size_t>(static_cast<const char*>(bar) - bytes) : length;
-        text_writer_write_stored(writer, bytes, static_cast<int>(plain));
+        output_write(rejects, bytes, plain);
         if (bar == nullptr)
             return;
-        text_writer_write_stored(writer, "\n", 1);
+        output_write(rejects, "\n", 1);
         bytes += plain + 1;
         length -= plain + 1;
     }
@@ -97,24 +97,24 @@ void import_write_reject(ImportRun* run, const std::string& raw, bool ends)
 {
     if (!run->rejects_open)
         return;
-    bool one_a_line = run->reader.one_per_line;
+    bool one_a_line = run->reader.reading == fortune_reading_lines;
     if (!run->reject_started) {
         settle_form(run, one_a_line);
         run->reject_started = true;
     }
-    TextWriter* writer = &run->rejects.writer;
+    OutputFile* rejects = &run->rejects;
     if (run->rejects_form == rejects_fortune && one_a_line)
-        write_bars_as_lines(writer, raw.data(), raw.size());
+        write_bars_as_lines(rejects, raw.data(), raw.size());
     else
-        text_writer_write_stored(writer, raw.data(), static_cast<int>(raw.size()));
+        output_write(rejects, raw.data(), raw.size());
     if (!raw.empty())
         run->last_reject_byte = raw.back();
     if (ends) {
         if (run->last_reject_byte != '\n' && run->last_reject_byte != '\0')
-            text_writer_write_stored(writer, "\n", 1);
+            output_write(rejects, "\n", 1);
         if (run->rejects_form == rejects_fortune) {
             char delimiter_line[2] = {run->arguments.delimiter, '\n'};
-            text_writer_write_stored(writer, delimiter_line, 2);
+            output_write(rejects, delimiter_line, 2);
         }
         run->last_reject_byte = '\0';
         run->reject_started = false;

@@ -41,5 +41,5 @@ void import_fail(ImportRun* run, const char* format, ...)
 void import_check_written(ImportRun* run, const OutputFile* file)
 {
     if (file->writer.failed)
-        import_fail(run, "%s: write error: %s", file->shown, std::strerror(file->writer.error));
+        import_fail(run, "%s: write error: %s", file->shown.c_str(), std::strerror(file->writer.error));
 }

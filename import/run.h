@@ -19,7 +19,7 @@ struct ImportTotals {
     long long rejected;   // too large for the screen
     long long oversized;  // longer than fortune_entry_cap bytes as read: rejected unseen
     long long no_form;    // characters of the entries written that became ?
-    int unreadable;       // inputs that could not be opened or are folders
+    int unreadable;       // inputs that could not be opened (files of a folder among them)
     int binary;           // inputs skipped as binary
 };
 

@@ -60,7 +60,7 @@ void import_say_nothing_written(const ImportRun& run)
         why = run.files_read.size() > 1 ? ", the inputs hold no entry" : ", the input holds no entry";
     const char* fix = "";
     if (totals.rejected + totals.oversized > 0)
-        fix = run.arguments.lines ? " (try --screen=WxH)" : " (try --lines or --screen=WxH)";
+        fix = run.arguments.reading == fortune_reading_lines ? " (try --screen=WxH)" : " (try --lines or --screen=WxH)";
     import_say("no entry written: %s%s", why.c_str() + 2, fix);
 }
 

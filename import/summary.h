@@ -10,7 +10,7 @@
 void import_show_summary(const ImportRun& run);
 
 // Why a run wrote no entry, which makes it fail, and what may help:
-// "no entry written: 1 read, 1 too large for 80x25 (try --lines or
+// "no entry written: 1 read, 1 too large for 80x24 (try --lines or
 // --screen=WxH)".
 void import_say_nothing_written(const ImportRun& run);
 

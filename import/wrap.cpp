@@ -1,79 +1,199 @@
 #include "import/wrap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "import/layout.h"
+#include "import/paragraph.h"
+#include "import/words.h"
 
 namespace {
 
-// The display lines laid out so far.
-struct Layout {
-    std::string* out;
-    int lines;
-    size_t last_start;   // where the last display line starts in out
+// How one paragraph is laid out.
+enum Shape {
+    shape_as_typed,   // every line fits as it stands
+    shape_shifted,    // every line fits with the same number of blanks less
+    shape_refilled,   // prose, flowed anew
+    shape_wrapped,    // its breaks kept, a line too long wrapped by itself
 };
 
-void start_display_line(Layout* layout)
+struct Plan {
+    Shape shape;
+    size_t shift;   // shape_shifted: the blanks each line loses
+};
+
+Plan plan_paragraph(const Layout* layout, const Paragraph& paragraph, const char* end)
 {
-    if (layout->lines > 0)
-        *layout->out += '|';
-    layout->last_start = layout->out->size();
-    layout->lines++;
+    size_t over = 0;
+    size_t least_indent = paragraph.first_indent;
+    const char* line = paragraph.start;
+    for (int i = 0; i < paragraph.lines; i++) {
+        const char* line_end = paragraph_line_end(line, paragraph.end);
+        size_t width = words_width(line, static_cast<size_t>(line_end - line));
+        size_t room = layout_room_ahead(layout, i, line_end == end);
+        if (width > room)
+            over = std::max(over, width - room);
+        least_indent = std::min(least_indent, paragraph_indent(line, line_end));
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
+    }
+    if (over == 0)
+        return Plan{shape_as_typed, 0};
+    if (over <= least_indent)
+        return Plan{shape_shifted, over};
+    bool prose = paragraph_is_prose(paragraph, static_cast<size_t>(layout->bound.middle_line));
+    return Plan{prose ? shape_refilled : shape_wrapped, 0};
 }
 
-size_t leading_blanks(const char* line, size_t length)
+void put_lines(Layout* layout, const Paragraph& paragraph, size_t shift)
 {
-    size_t n = 0;
-    while (n < length && line[n] == ' ')
-        n++;
-    return n;
+    const char* line = paragraph.start;
+    for (int i = 0; i < paragraph.lines; i++) {
+        const char* line_end = paragraph_line_end(line, paragraph.end);
+        size_t indent = paragraph_indent(line, line_end);
+        layout_put(layout, indent - shift, line + indent, static_cast<size_t>(line_end - line) - indent);
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
+    }
 }
 
-// Lays one line out as display lines, the first at most first_limit
-// characters and the others at most rest_limit.
-void wrap_line(const char* line, size_t length, size_t first_limit, size_t rest_limit, Layout* layout)
+// Where lines are flowed, an indentation of more than half a middle
+// display line would leave too little room: it goes, on every line of
+// the paragraph that has it.
+size_t kept_indent(const Layout* layout, size_t indent)
 {
-    std::string* out = layout->out;
-    if (length <= first_limit) {
-        start_display_line(layout);
-        out->append(line, length);
-        return;
+    return indent * 2 <= static_cast<size_t>(layout->bound.middle_line) ? indent : 0;
+}
+
+// Each line as it stands where it fits, and wrapped by itself where it
+// does not, going on at the rest's indentation.
+void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
+{
+    size_t rest_indent = kept_indent(layout, paragraph.rest_indent);
+    const char* line = paragraph.start;
+    for (int i = 0; i < paragraph.lines; i++) {
+        const char* line_end = paragraph_line_end(line, paragraph.end);
+        size_t indent = paragraph_indent(line, line_end);
+        size_t length = static_cast<size_t>(line_end - line) - indent;
+        size_t kept = kept_indent(layout, indent);
+        bool last = line_end == end;
+        if (kept + words_width(line + indent, length) <= layout_room(layout, last))
+            layout_put(layout, kept, line + indent, length);
+        else
+            layout_flow(layout, line + indent, length, kept, rest_indent, last);
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
     }
-    size_t indent = leading_blanks(line, length);
-    if (length - indent <= first_limit) {
-        start_display_line(layout);
-        out->append(first_limit - (length - indent), ' ');
-        out->append(line + indent, length - indent);
-        return;
+}
+
+// Appends text[0, length) with each run of blanks made one blank. Most
+// words stand one blank apart already: the stretches between the runs
+// of two or more go in whole.
+// The first of two blanks in a row in [p, end), or null. Eight pairs
+// at a time: a byte of x is zero where a blank stands at that place and
+// the next, and the sum below has a byte's top bit set for some byte
+// exactly when x has a zero byte.
+const char* two_blanks(const char* p, const char* end)
+{
+    const uint64_t blanks = 0x2020202020202020u;
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t tops = 0x8080808080808080u;
+    while (end - p > 8) {
+        uint64_t here;
+        uint64_t next;
+        std::memcpy(&here, p, 8);
+        std::memcpy(&next, p + 1, 8);
+        uint64_t x = (here ^ blanks) | (next ^ blanks);
+        if (((x - ones) & ~x & tops) != 0)
+            break;
+        p += 8;
     }
-    size_t kept_indent = indent * 2 <= rest_limit && indent * 2 <= first_limit ? indent : 0;
-    size_t limit = first_limit;
-    size_t at = indent;   // the first character not laid out yet, never a blank
-    for (;;) {
-        size_t room = limit - kept_indent;
-        start_display_line(layout);
-        out->append(kept_indent, ' ');
-        if (length - at <= room) {
-            out->append(line + at, length - at);
-            return;
+    for (; end - p > 1; p++) {
+        if (p[0] == ' ' && p[1] == ' ')
+            return p;
+    }
+    return nullptr;
+}
+
+void append_with_single_blanks(std::string* out, const char* text, size_t length)
+{
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end) {
+        const char* two = two_blanks(p, end);
+        const char* stop = two ? two + 1 : end;
+        out->append(p, static_cast<size_t>(stop - p));
+        p = stop;
+        while (p < end && *p == ' ')
+            p++;
+    }
+}
+
+// The words of the paragraph joined by one blank, in words; a hanging
+// first line keeps the blanks after its first word, where the rest keep
+// their indentation under its second.
+void join_words(const Paragraph& paragraph, bool keep_hang, std::string* words)
+{
+    words->clear();
+    const char* line = paragraph.start;
+    for (int i = 0; i < paragraph.lines; i++) {
+        const char* line_end = paragraph_line_end(line, paragraph.end);
+        const char* text = line + paragraph_indent(line, line_end);
+        if (i == 0 && keep_hang) {
+            words->append(text, paragraph.hang - paragraph.first_indent);
+            text = line + paragraph.hang;
         }
-        // The last blank within one character past the room ends the
-        // piece; with none, the word is cut at the room.
-        size_t piece = room;
-        for (size_t j = room; j > 0; j--) {
-            if (line[at + j] == ' ') {
-                piece = j;
-                break;
-            }
-        }
-        size_t next = at + piece;
-        while (piece > 0 && line[at + piece - 1] == ' ')
-            piece--;
-        out->append(line + at, piece);
-        at = next;
-        while (at < length && line[at] == ' ')
-            at++;
-        if (at == length)
-            return;
-        limit = rest_limit;
+        if (i > 0)
+            *words += ' ';
+        append_with_single_blanks(words, text, static_cast<size_t>(line_end - text));
+        if (i + 1 < paragraph.lines)
+            line = line_end + 1;
+    }
+}
+
+void refill(Layout* layout, const Paragraph& paragraph, const char* end, std::string* words)
+{
+    size_t rest = kept_indent(layout, paragraph.rest_indent);
+    join_words(paragraph, paragraph.hang > 0 && rest == paragraph.rest_indent, words);
+    layout_flow(layout, words->data(), words->size(), kept_indent(layout, paragraph.first_indent), rest,
+                paragraph.end == end);
+}
+
+void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* end, std::string* words)
+{
+    Plan plan = plan_paragraph(layout, paragraph, end);
+    switch (plan.shape) {
+    case shape_as_typed:
+    case shape_shifted:
+        put_lines(layout, paragraph, plan.shift);
+        break;
+    case shape_refilled:
+        refill(layout, paragraph, end, words);
+        break;
+    case shape_wrapped:
+        wrap_lines(layout, paragraph, end);
+        break;
+    }
+}
+
+// Puts the lines as they stand into out, when every one fits its
+// display line, as most do; says whether they did.
+bool put_as_they_stand(const char* text, const char* end, FitBound bound, std::string* out)
+{
+    out->clear();
+    for (int i = 0;; i++) {
+        const char* line_end = paragraph_line_end(text, end);
+        bool last = line_end == end;
+        int room = last ? bound.last_line : i == 0 ? bound.first_line : bound.middle_line;
+        size_t length = static_cast<size_t>(line_end - text);
+        if (words_width(text, length) > static_cast<size_t>(room))
+            return false;
+        out->append(text, length);
+        if (last)
+            return true;
+        *out += '|';
+        text = line_end + 1;
     }
 }
 
@@ -81,28 +201,26 @@ void wrap_line(const char* line, size_t length, size_t first_limit, size_t rest_
 
 bool wrap_entry(const std::string& text, FitBound bound, std::string* out)
 {
-    out->clear();
-    Layout layout = {out, 0, 0};
-    const size_t first = static_cast<size_t>(bound.first_line);
-    const size_t middle = static_cast<size_t>(bound.middle_line);
-    const size_t last = static_cast<size_t>(bound.last_line);
-    const char* p = text.data();
-    const char* end = p + text.size();
+    const char* line = text.data();
+    const char* end = line + text.size();
+    if (put_as_they_stand(line, end, bound, out))
+        return fit_entry_holds(out->data(), out->size(), bound);
+    Layout layout;
+    layout_start(&layout, out, bound);
+    std::string words;   // a paragraph's words, for refilling it
     for (;;) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* stop = lf ? lf : end;
-        wrap_line(p, static_cast<size_t>(stop - p), layout.lines == 0 ? first : middle, middle, &layout);
-        if (lf == nullptr)
+        if (line == end || *line == '\n') {
+            layout_put(&layout, 0, line, 0);
+            if (line == end)
+                break;
+            line++;
+            continue;
+        }
+        Paragraph paragraph = paragraph_at(line, end);
+        lay_out_paragraph(&layout, paragraph, end, &words);
+        if (paragraph.end == end)
             break;
-        p = lf + 1;
-    }
-    // The last display line has the least room. When it is too long, it
-    // is laid out again, in display lines that all have that room.
-    if (out->size() - layout.last_start > last) {
-        std::string tail = out->substr(layout.last_start);
-        out->resize(layout.last_start > 0 ? layout.last_start - 1 : 0);
-        layout.lines--;
-        wrap_line(tail.data(), tail.size(), last, last, &layout);
+        line = paragraph.end + 1;
     }
     return fit_entry_holds(out->data(), out->size(), bound);
 }

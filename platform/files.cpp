@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/ascii.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -105,7 +106,8 @@ void load_window(BinaryFile* file, int64_t start, int span = binary_window_size)
     file->window_length = 0;
     while (file->window_length < span) {
         ssize_t got = pread(file->fd, file->window + file->window_length,
-                            static_cast<size_t>(span - file->window_length), start + file->window_length);
+                            static_cast<size_t>(span - file->window_length),
+                            file->data_start + start + file->window_length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -113,8 +115,9 @@ void load_window(BinaryFile* file, int64_t start, int span = binary_window_size)
             // Nothing at all from start on: the file has shrunk below it,
             // and its length now says where its bytes end.
             struct stat st;
-            if (got == 0 && file->window_length == 0 && fstat(file->fd, &st) == 0 && st.st_size < end)
-                end = st.st_size;
+            if (got == 0 && file->window_length == 0 && fstat(file->fd, &st) == 0 &&
+                st.st_size - file->data_start < end)
+                end = st.st_size - file->data_start;
             if (end < file->end_seen)
                 file->end_seen = end;
             break;
@@ -160,6 +163,7 @@ int open_ignoring_case(const char* path, int flags)
 bool binary_file_open(BinaryFile* file, const char* path)
 {
     file->fd = -1;
+    file->data_start = 0;
     file->length = 0;
     file->window_start = 0;
     file->window_length = 0;
@@ -184,6 +188,26 @@ void binary_file_close(BinaryFile* file)
     if (file->fd >= 0)
         close(file->fd);
     file->fd = -1;
+}
+
+bool binary_file_take_utf8_mark(BinaryFile* file)
+{
+    char first[utf8_mark_length];
+    ssize_t got;
+    do
+        got = pread(file->fd, first, sizeof first, file->data_start);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof first) || !utf8_has_mark(first, sizeof first))
+        return false;
+    constexpr int64_t mark = static_cast<int64_t>(utf8_mark_length);
+    file->data_start += mark;
+    file->length -= mark;
+    // What the window holds was placed by the old count.
+    file->window_start = 0;
+    file->window_length = 0;
+    if (file->end_seen != INT64_MAX)
+        file->end_seen = file->end_seen > mark ? file->end_seen - mark : 0;
+    return true;
 }
 
 int binary_file_byte_at(BinaryFile* file, int64_t pos)

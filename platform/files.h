@@ -12,10 +12,12 @@ constexpr int binary_window_size = 64 * 1024;
 constexpr int binary_window_alignment = 64;
 
 // A regular file open for binary reading. Every byte arrives as stored.
-// Positions are 64-bit, so files of any size work.
+// Positions are 64-bit, so files of any size work. They count from
+// data_start: the file reads as the bytes from there on.
 struct BinaryFile {
     int fd;                 // -1 when not open
-    int64_t length;         // the length when the file was opened
+    int64_t data_start;     // file position of position 0: 0, or past a UTF-8 mark
+    int64_t length;         // the length from data_start when the file was opened
     int64_t window_start;   // file position of window[0]
     int window_length;      // bytes of the window that hold file data
     int64_t end_seen;       // lowest position known to hold no byte: where a read
@@ -34,6 +36,12 @@ int open_ignoring_case(const char* path, int flags);
 // something other than a regular file (a directory, a FIFO, a device).
 bool binary_file_open(BinaryFile* file, const char* path);
 void binary_file_close(BinaryFile* file);
+
+// Whether the file starts with the UTF-8 mark (EF BB BF). When it does,
+// the mark is left out from then on: every position counts from the
+// byte after it and the length leaves it out, so that the file reads as
+// the bytes after the mark, and nothing ever reads the mark again.
+bool binary_file_take_utf8_mark(BinaryFile* file);
 
 // The byte at pos, or -1 when there is none (the end of the file, or a
 // read error there).

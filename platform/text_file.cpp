@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <cstring>
@@ -169,6 +170,17 @@ void text_reader_close(TextReader* reader)
     if (reader->fd >= 0)
         close(reader->fd);
     reader->fd = -1;
+}
+
+bool text_reader_take_utf8_mark(TextReader* reader)
+{
+    const unsigned char* bytes = nullptr;
+    int length = text_reader_peek_unchecked(reader, &bytes);
+    if (length < static_cast<int>(utf8_mark_length) ||
+        !utf8_has_mark(reinterpret_cast<const char*>(bytes), utf8_mark_length))
+        return false;
+    text_reader_skip(reader, static_cast<int>(utf8_mark_length));
+    return true;
 }
 
 int text_reader_read_line(TextReader* reader, char* out, int size)

@@ -47,6 +47,12 @@ struct TextReader {
 TextOpenResult text_reader_open(TextReader* reader, const char* path);
 void text_reader_close(TextReader* reader);
 
+// For a reader that has read nothing yet: whether the file starts with
+// the UTF-8 mark (EF BB BF), which is then passed over, so that the data
+// start after it. A file whose first block holds fewer than three bytes
+// (it is shorter, or its first read failed) has no mark.
+bool text_reader_take_utf8_mark(TextReader* reader);
+
 // Reads the next line: the bytes up to and including the first LF, CRs
 // left out, at most size - 1 of them, ended with a NUL. Returns how many
 // bytes were stored; 0 at the end of the data and after a read error.

@@ -100,3 +100,10 @@ uint64_t utf8_columns_end(Utf8Columns* line);
 
 // The columns of one display line held whole.
 uint64_t utf8_line_columns(const char* bytes, size_t length);
+
+// Whether one display line held whole takes at most limit columns, as
+// utf8_line_columns would count them. It looks no further than it must:
+// a line of at most limit bytes fits, and it stops as soon as the
+// columns so far are over the limit or, with the bytes left counted as
+// a column each, within it.
+bool utf8_line_fits(const char* bytes, size_t length, uint64_t limit);

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 #include "sieve/arguments.h"
 #include "sieve/exit_codes.h"
 #include "sieve/help.h"
@@ -56,6 +57,9 @@ struct SieveRun {
     TextWriter bad_file;
     OutputClaim ok_claim;
     OutputClaim bad_claim;
+    // The data file starts with the UTF-8 mark: entries are measured in
+    // columns, and both outputs start with the mark too.
+    bool utf8;
     char line_buffer[line_buffer_size];
     // The data file found in the shared places when none was named.
     char found_path[PATH_MAX + 32];
@@ -266,6 +270,13 @@ TextWriter* output_for(SieveRun* run, bool bad)
     return bad ? &run->bad_file : &run->ok_file;
 }
 
+// The output for an entry held whole.
+TextWriter* output_for_entry(SieveRun* run, const char* text, int length)
+{
+    bool bad = run->utf8 ? entry_is_bad_utf8(text, length, run->limits) : entry_is_bad(text, length, run->limits);
+    return output_for(run, bad);
+}
+
 // An entry that did not end within one read. It is measured piece by
 // piece to its end, then read again from start and copied whole to
 // the output it belongs in, so the line buffer is all the memory it
@@ -275,7 +286,10 @@ void sort_long_entry(SieveRun* run, int64_t start, int first_length)
     char* line_buffer = run->line_buffer;
     TextReader* data_file = &run->data_file;
     EntryRuns runs;
-    entry_runs_start(&runs, run->limits);
+    if (run->utf8)
+        entry_runs_start_utf8(&runs, run->limits);
+    else
+        entry_runs_start(&runs, run->limits);
     entry_runs_add(&runs, line_buffer, first_length);
     int64_t total = first_length;
     bool whole_in_buffer = true;
@@ -330,7 +344,7 @@ bool sort_next_entry(SieveRun* run)
     // A read stops short of the limit only at a LF or at the end of the
     // data.
     if (length < line_read_max || line_buffer[length - 1] == '\n')
-        write_entry(run, output_for(run, entry_is_bad(line_buffer, length, run->limits)), line_buffer, length);
+        write_entry(run, output_for_entry(run, line_buffer, length), line_buffer, length);
     else
         sort_long_entry(run, start, length);
     return true;
@@ -358,7 +372,7 @@ int sort_plain_entry(SieveRun* run, const char* p, const char* end)
     if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
         return 0;
     advance_spinner(&run->spinner);
-    TextWriter* output = output_for(run, entry_is_bad(p, cr ? length - 1 : length, run->limits));
+    TextWriter* output = output_for_entry(run, p, cr ? length - 1 : length);
     if (cr != nullptr)
         text_writer_queue_stored(output, p, length);
     else
@@ -457,6 +471,13 @@ int sieve_main(int argc, char** argv)
     if (data_opened != text_open_ok)
         fail("File open error\a\n");
     claim_outputs(&run, path);
+    // A marked data file sorts into marked outputs, which the other two
+    // programs then read as UTF-8 too.
+    run.utf8 = text_reader_take_utf8_mark(&run.data_file);
+    if (run.utf8) {
+        text_writer_write_stored(&run.ok_file, utf8_mark, static_cast<int>(utf8_mark_length));
+        text_writer_write_stored(&run.bad_file, utf8_mark, static_cast<int>(utf8_mark_length));
+    }
 
     run.limits = sieve_limits(screen_size());
     spinner_start(&run.spinner);

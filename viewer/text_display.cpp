@@ -21,9 +21,17 @@ size_t line_end_cr(const char* entry, size_t length, bool cut_before_lf)
     return length;
 }
 
+void write_entry_text(const char* bytes, size_t length, bool utf8)
+{
+    if (utf8)
+        console_write_utf8_entry_text(bytes, length);
+    else
+        console_write_entry_text(bytes, length);
+}
+
 } // namespace
 
-void show_entry_text(const char* day_name, const char* entry, bool cut_before_lf)
+void show_entry_text(const char* day_name, const char* entry, bool cut_before_lf, bool utf8)
 {
     std::printf("\n%s's Thought...\n\n", day_name);
     size_t length = std::strlen(entry);
@@ -37,12 +45,12 @@ void show_entry_text(const char* day_name, const char* entry, bool cut_before_lf
             continue;
         chunk[used++] = entry[i] == '|' ? '\n' : entry[i];
         if (used == sizeof chunk) {
-            console_write_entry_text(chunk, used);
+            write_entry_text(chunk, used, utf8);
             used = 0;
         }
     }
     chunk[used++] = '\n';
-    console_write_entry_text(chunk, used);
+    write_entry_text(chunk, used, utf8);
 }
 
 ShownOutcome show_walk_prompt()

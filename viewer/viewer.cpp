@@ -37,6 +37,10 @@ struct ViewerRun {
     SavedCursor saved_cursor;
     const char* day_name;
     BinaryFile data_file;
+    // The data file starts with the UTF-8 mark: its text is UTF-8, and
+    // everything from the draw to the walk's end takes the file as the
+    // bytes after the mark (data_file counts its positions from there).
+    bool utf8;
     char entry_buffer[entry_buffer_size];
     int64_t entry_end;   // the file position just after the entry buffer's bytes
     char own_path[PATH_MAX];
@@ -56,7 +60,7 @@ ShownOutcome show_entry(ViewerRun* run, bool walking)
                                  run->day_name, run->entry_buffer, run->options.colorset_index, false);
     }
     show_entry_text(run->day_name, run->entry_buffer,
-                    entry_cut_before_lf(&run->data_file, run->entry_end, run->entry_buffer));
+                    entry_cut_before_lf(&run->data_file, run->entry_end, run->entry_buffer), run->utf8);
     return walking ? show_walk_prompt() : shown_next;
 }
 
@@ -237,6 +241,7 @@ int viewer_main(int argc, char** argv)
         console_write_naming("Can't find %s.\n", run.options.data_path);
         std::exit(viewer_exit_cannot_show);
     }
+    run.utf8 = binary_file_take_utf8_mark(&run.data_file);
     // Where no window can be drawn (no terminal, standard output a pipe
     // or a file, a dumb terminal), the window gives way to plain text.
     run.text_mode = run.options.text_mode || !console_can_draw_window();

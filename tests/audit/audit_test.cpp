@@ -3,6 +3,7 @@
 #include "audit/oversize.h"
 #include "platform/byte_masks.h"
 #include "support/audit_model.h"
+#include "support/utf8_shadow.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,57 @@ std::string random_file(std::mt19937& random, size_t size)
     if (random() % 4 == 0)
         bytes[random() % bytes.size()] = 0x1A;
     return bytes;
+}
+
+// In a UTF-8 data file a display line counts its columns on a
+// terminal: the limits are those of the screen, the LF counts 1.
+TEST(EntryIsOversizedUtf8, should_count_columns_on_an_80_by_25_screen)
+{
+    const std::string cjk = "\xE4\xB8\xAD";          // 中, two columns
+    const std::string cyrillic = "\xD0\x96";          // Ж, one
+    const std::string acute = "\xCC\x81";             // a combining mark
+    struct Case {
+        std::string text;
+        bool oversized;
+        const char* what;
+    };
+    const Case cases[] = {
+        {repeat(cjk, 35) + "x\n", false, "71 columns of 106 bytes, and the LF"},
+        {repeat(cjk, 36) + "\n", true, "72 columns and the LF"},
+        {repeat(cjk, 36) + "|ab\n", false, "a first display line of 72 columns"},
+        {repeat(cjk, 36) + "x|ab\n", true, "one of 73"},
+        {repeat(cyrillic, 71) + "\n", false, "71 letters of two bytes each"},
+        {repeat("e" + acute, 71) + "\n", false, "71 letters, each with a mark"},
+        {repeat(acute, 71) + "\n", false, "a mark at the start counts 1, the others none"},
+        {"|" + acute + repeat("x", 71) + "\n", true, "a mark after a bar starts a display line"},
+        {repeat("\x80", 71) + "\n", false, "each ill-formed byte counts 1"},
+        {repeat("\x80", 72) + "\n", true, "each ill-formed byte counts 1, 73 with the LF"},
+        {repeat("\xC2\x85", 72) + "\n", true, "a C1 control counts 1"},
+        {repeat("\xE2\x9D\xA4\xEF\xB8\x8F", 36) + "\n", true, "a heart and U+FE0F count 2"},
+        {repeat("\xEF\xBB\xBF", 200) + "x\n", false, "U+FEFF counts nothing"},
+        {repeat("ab|", 19) + "ab\n", true, "20 display lines, whatever is in them"},
+        {repeat(cjk, 10) + std::string(1, '\0') + repeat(cjk, 40) + "\n", false, "a NUL ends the text"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(entry_is_oversized_utf8(c.text.c_str(), screen_80_by_25), c.oversized) << c.what;
+        EXPECT_EQ(entry_is_oversized(utf8_shadow(c.text).c_str(), screen_80_by_25), c.oversized) << c.what;
+    }
+}
+
+// On random entries of every kind of unit at random screen sizes, the
+// verdict on an entry is the verdict on its ASCII shadow.
+TEST(EntryIsOversizedUtf8, should_judge_an_entry_as_its_ascii_shadow)
+{
+    std::mt19937 random(22);
+    for (int round = 0; round < 30000; round++) {
+        std::string text = random_utf8_entry(random, 1021) + (round % 4 ? "\n" : "");
+        ScreenSize screen = {static_cast<unsigned char>(1 + random() % (round % 3 ? 120 : 255)),
+                             static_cast<unsigned char>(1 + random() % (round % 3 ? 30 : 255))};
+        AuditLimits limits = audit_limits(screen);
+        std::string shadow = utf8_shadow(text);
+        ASSERT_EQ(entry_is_oversized_utf8(text.c_str(), limits), entry_is_oversized(shadow.c_str(), limits))
+            << testing::PrintToString(text) << " on " << int(screen.width) << "x" << int(screen.height);
+    }
 }
 
 TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)

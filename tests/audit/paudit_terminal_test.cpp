@@ -6,6 +6,7 @@
 
 #include "support/control_entry.h"
 #include "support/pty_session.h"
+#include "support/screen_cells.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -109,6 +110,55 @@ TEST(PauditTerminal, should_show_each_byte_of_a_reported_line_as_its_glyph_and_s
     ASSERT_TRUE(s.wait_for_state(JobState::exited));
     EXPECT_EQ(s.exit_code, 0);
     EXPECT_NE(read_file(dir.at("report.txt")).find("\nLine #1:  " + line + "\n\n\n\n1 oversized lines found.\n"),
+              std::string::npos);
+}
+
+// A reported line of a UTF-8 data file shows as the text display shows
+// an entry: its characters in a UTF-8 locale, C1 controls and ill-formed
+// parts (here the continuation bytes that start a piece) as U+FFFD, a ?
+// for each column in the C locale; a file gets its bytes.
+TEST(PauditTerminal, should_show_a_reported_line_of_a_utf8_data_file_as_characters)
+{
+    TempDir dir;
+    // On 80 x 25 a display line may have 72 columns: 36 wide characters
+    // and the LF are one too many.
+    const std::string wide = repeat("\xE5\xAD\xA6", 36);
+    const std::string greek = "\xCE\xB3\xCE\xBD\xE1\xBF\xB6\xCE\xB8\xCE\xB9 \xC2\x85";
+    const std::string lead = "ee" + repeat("\xCC\x81", 510) + "\xE4";   // 1023 bytes, cut inside 中
+    dir.write("utf8.dat", "\xEF\xBB\xBF" + greek + "|" + wide + "\r\n" + lead + "\xB8\xAD" + std::string(80, 'z') + "\r\n");
+    struct Case {
+        const char* lang;
+        std::string rows[3];
+    };
+    const Case cases[] = {
+        {"C.UTF-8",
+         {"Line #1:  " + greek.substr(0, greek.size() - 2) + "\xEF\xBF\xBD|" + wide.substr(0, 3 * 31),
+          wide.substr(3 * 31), "Line #3:  \xEF\xBF\xBD\xEF\xBF\xBD" + std::string(68, 'z')}},
+        {"C", {"Line #1:  ????? ?|" + std::string(62, '?'), std::string(10, '?'), "Line #3:  ??" + std::string(68, 'z')}},
+    };
+    for (const Case& c : cases) {
+        PtyOptions options;
+        options.columns = 80;
+        options.rows = 25;
+        options.directory = dir.path;
+        options.env = {std::string("LANG=") + c.lang, "LC_ALL=", "LC_CTYPE="};
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, "utf8.dat"}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
+        const Emulator& e = *s.emulator;
+        EXPECT_EQ(row_characters(e, 4), c.rows[0]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(row_characters(e, 5), c.rows[1]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(row_characters(e, 7), c.rows[2]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(row_characters(e, 12), "2 oversized lines found.") << c.lang << framed(e.screen_text());
+    }
+
+    PtyOptions options;
+    options.directory = dir.path;
+    PtySession s(options);
+    ASSERT_TRUE(s.start({"/bin/sh", "-c", std::string(PAUDIT_BINARY) + " utf8.dat > report.txt"}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_NE(read_file(dir.at("report.txt"))
+                  .find("\nLine #1:  " + greek + "|" + wide + "\n\nLine #3:  \xB8\xAD" + std::string(80, 'z') + "\n\n"),
               std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "support/audit_model.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/pty_session.h"
 #include "support/unprivileged.h"
+#include "support/utf8_shadow.h"
 
 namespace {
 
@@ -142,6 +145,119 @@ TEST_F(PauditTest, should_number_the_pieces_of_a_line_longer_than_the_buffer)
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, heading(upper(path)) + "Line #2:  " + std::string(1023, 'L') + "\n" + "Line #3:  " +
                          std::string(977, 'L') + "\n\n" + "Line #5:  " + wide + "\n\n" + closing(3));
+}
+
+const std::string mark = "\xEF\xBB\xBF";
+
+// A data file that starts with the UTF-8 mark: display lines measured in
+// columns, the lines numbered as the file's (the first is line 1), the
+// mark never part of one, and a reported line written to a pipe as it
+// stands.
+TEST_F(PauditTest, should_measure_a_utf8_data_file_in_columns)
+{
+    const std::string cjk = "\xE4\xB8\xAD";
+    struct Row {
+        std::string line;
+        bool reported;
+    };
+    const Row rows[] = {
+        {repeat(cjk, 36), true},                                  // 72 columns and the LF
+        {repeat(cjk, 35) + "x", false},
+        {repeat(cjk, 36) + "|short", false},                      // a first display line of 72
+        {repeat(cjk, 36) + "x|short", true},
+        {"\xD0\xA0\xD1\x83\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8", false},
+        {repeat("e\xCC\x81", 71), false},                         // marks join their letters
+        {repeat("\xC2\x9B", 72), true},                           // C1 controls count 1 each
+        {repeat("\xE2\x9D\xA4\xEF\xB8\x8F", 36), true},           // a heart with U+FE0F counts 2
+        {"ill \xE4\xB8|formed \x80\xFF", false},
+        {repeat(cjk, 36), false},                                 // the last line, with no line end
+    };
+    std::string data = mark;
+    std::string reports;
+    int count = 0;
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        bool last = i + 1 == sizeof rows / sizeof rows[0];
+        data += rows[i].line + (last ? "" : "\r\n");
+        if (rows[i].reported) {
+            reports += "Line #" + std::to_string(i + 1) + ":  " + rows[i].line + "\n\n";
+            count++;
+        }
+    }
+    std::string path = dir.write("utf8.dat", data);
+    RunResult r = run({path});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, heading(upper(path)) + reports + closing(count));
+
+    // The first piece of line 1 holds 1023 bytes of the entry.
+    std::string first = dir.write("first.dat", mark + std::string(1500, 'L') + "\r\n");
+    RunResult pieces = run({first});
+    EXPECT_EQ(pieces.out, heading(upper(first)) + "Line #1:  " + std::string(1023, 'L') + "\n" + "Line #2:  " +
+                              std::string(477, 'L') + "\n\n" + closing(2));
+    std::string only_mark = dir.write("mark.dat", mark);
+    EXPECT_EQ(run({only_mark}).out, heading(upper(only_mark)) + closing(0)) << "the mark alone: an empty file";
+}
+
+// A long line's pieces are measured each by itself: a sequence that the
+// end of a piece cuts counts 1 there, each continuation byte it leaves at
+// the start of the next counts 1, and a combining mark that starts a
+// piece has a blank of its own. Each entry is line 2.
+TEST_F(PauditTest, should_measure_each_piece_of_a_utf8_line_by_itself)
+{
+    const std::string acute = "\xCC\x81";
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string first_piece;   // 1023 bytes, or a piece that runs on into the second
+        std::string rest;
+        bool second_reported;
+        const char* what;
+    };
+    const std::string lead = "x" + zero_width_filler(1020);   // 1021 bytes, 1 column
+    const Case cases[] = {
+        {lead + "y\xCC", "\x81" + std::string(70, 'y'), false, "a mark cut 1 | 1: 1 + 70 and the LF"},
+        {lead + "y\xCC", "\x81" + std::string(71, 'y'), true, "... 1 + 71 and the LF"},
+        {lead + "yy", acute + std::string(70, 'y'), false, "a whole mark first: 1 + 70 and the LF"},
+        {lead + "yy", acute + std::string(71, 'y'), true, "... 1 + 71 and the LF"},
+        {lead + "\xF0\x9F", "\x98\x80" + std::string(69, 'y'), false, "an emoji cut 2 | 2: 2 + 69 and the LF"},
+        {lead + "\xF0\x9F", "\x98\x80" + std::string(70, 'y'), true, "... 2 + 70 and the LF"},
+        {lead.substr(0, 1019) + emoji, std::string(71, 'y'), false, "a whole emoji ends the first piece"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write("pieces.dat", mark + "short\r\n" + c.first_piece + c.rest + "\r\n");
+        RunResult r = run({path});
+        EXPECT_EQ(r.exit_code, 0) << c.what;
+        std::string expected = c.second_reported ? "Line #3:  " + c.rest + "\n\n" + closing(1) : closing(0);
+        EXPECT_EQ(r.out, heading(upper(path)) + expected) << c.what;
+    }
+}
+
+// The tool against itself: random UTF-8 entries of every kind of unit on
+// random screens are listed just where their ASCII shadows are.
+TEST_F(PauditTest, should_list_each_utf8_entry_where_it_lists_its_ascii_shadow)
+{
+    std::mt19937 random(2022);
+    for (int round = 0; round < 12; round++) {
+        std::string data = mark;
+        std::string shadows;
+        for (int i = 0; i < 150; i++) {
+            std::string entry = random_utf8_entry(random, 1021);
+            data += entry + "\r\n";
+            shadows += utf8_shadow(entry) + "\r\n";
+        }
+        PtyOptions options;
+        options.columns = 10 + static_cast<int>(random() % 130);
+        options.rows = 3 + static_cast<int>(random() % 40);
+        std::set<int> listed[2];
+        for (int shadow = 0; shadow < 2; shadow++) {
+            std::string path = dir.write("random.dat", shadow ? shadows : data);
+            PtySession s(options);
+            ASSERT_TRUE(s.start({PAUDIT_BINARY, path}));
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            ASSERT_EQ(s.exit_code, 0);
+            for (size_t at = s.output.find("Line #"); at != std::string::npos; at = s.output.find("Line #", at + 1))
+                listed[shadow].insert(std::stoi(s.output.substr(at + 6)));
+        }
+        EXPECT_EQ(listed[0], listed[1]) << "on " << options.columns << " x " << options.rows;
+    }
 }
 
 TEST_F(PauditTest, should_show_the_help_screen_for_a_question_without_opening_a_file)

@@ -34,7 +34,7 @@ Parsed parse(std::vector<std::string> words)
     return p;
 }
 
-TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80_by_25)
+TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80_by_24)
 {
     Parsed p = parse({});
     ASSERT_EQ(p.result, import_arguments_run);
@@ -42,10 +42,10 @@ TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80
     EXPECT_EQ(p.arguments.rejects_path, nullptr);
     EXPECT_EQ(p.arguments.from, nullptr);
     EXPECT_EQ(p.arguments.delimiter, '%');
-    EXPECT_FALSE(p.arguments.lines);
+    EXPECT_EQ(p.arguments.reading, fortune_reading_found) << "each input read as its start shows";
     EXPECT_FALSE(p.arguments.quiet);
     EXPECT_EQ(p.arguments.width, 80);
-    EXPECT_EQ(p.arguments.height, 25);
+    EXPECT_EQ(p.arguments.height, 24);
     EXPECT_TRUE(p.files.empty());
 }
 
@@ -58,7 +58,7 @@ TEST(ImportArguments, should_take_every_option_in_its_short_and_long_forms_among
     EXPECT_STREQ(p.arguments.rejects_path, "bad.txt");
     EXPECT_STREQ(p.arguments.from, "LATIN1");
     EXPECT_EQ(p.arguments.delimiter, '#');
-    EXPECT_TRUE(p.arguments.lines);
+    EXPECT_EQ(p.arguments.reading, fortune_reading_lines);
     EXPECT_TRUE(p.arguments.quiet);
     EXPECT_EQ(p.arguments.width, 132);
     EXPECT_EQ(p.arguments.height, 43);

@@ -1,18 +1,29 @@
 // Debian's own collections (the package fortunes-min): every file of
 // /usr/share/games/fortunes/ given at once, as a user would give them,
-// into one data file that the real psieve and paudit take whole on an
-// 80 x 25 screen and the viewer shows to its end.
+// into one data file that the real psieve and paudit take whole and the
+// viewer shows to its end; and every entry of them laid out for the
+// default screen, 80 x 24, as a reader would want it and as the three
+// programs' own rules take it there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "import/charset.h"
+#include "import/convert.h"
+#include "import/fit.h"
+#include "import/fortune.h"
+#include "support/layout_faults.h"
+#include "support/real_rules.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -95,7 +106,7 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
     EXPECT_EQ(imported.err, binary_warnings + "pimport: " + std::to_string(expected_entries) +
                                 " entries read, " + std::to_string(written) + " written, " +
                                 std::to_string(rejected) +
-                                " rejected as too large for 80x25, 0 characters shown as ?\n")
+                                " rejected as too large for 80x24, 0 characters shown as ?\n")
         << "each collection read once, the index files skipped";
     EXPECT_GT(written, expected_entries * 9 / 10);
     for (size_t i = 0; i < data.size(); i++) {
@@ -142,8 +153,84 @@ TEST(DebianCollections, should_import_every_collection_once_into_a_data_file_the
     RunResult again = run_program({PIMPORT_BINARY, "-o", "quotes.dat", "quotes.dat"}, in_dir);
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(again.err, "pimport: " + std::to_string(written) + " entries read, " + std::to_string(written) +
-                             " written, 0 rejected as too large for 80x25, 0 characters shown as ?\n");
+                             " written, 0 rejected as too large for 80x24, 0 characters shown as ?\n");
     EXPECT_TRUE(read_file(dir.at("quotes.dat")) == data) << "the data file merged into itself is unchanged";
+}
+
+// What the layout made of every entry of the collections.
+struct Measured {
+    int read = 0;
+    int rejected = 0;
+    int with_orphans = 0;      // entries with a display line of one or two words left between longer ones
+    int with_stair_steps = 0;  // entries whose indentation steps within a paragraph
+    int with_lost_characters = 0;
+    int refused = 0;           // written, but refused by the viewer, psieve or paudit
+    std::string first_fault;   // the first entry found with a fault, laid out
+};
+
+Measured measure_collections(int width, int height)
+{
+    Measured m;
+    std::unique_ptr<Charsets> charsets(new Charsets);
+    if (!charset_open(charsets.get()))
+        return m;
+    std::unique_ptr<FortuneReader> reader(new FortuneReader);
+    FortuneEntry entry;
+    ConvertedEntry converted;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (const std::string& path : every_file()) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        fortune_start(reader.get(), fd, '%', fortune_reading_found, nullptr);
+        if (!fortune_look_ahead(reader.get())) {
+            bool one_a_line = reader->reading == fortune_reading_lines;
+            while (fortune_next(reader.get(), &entry) == fortune_entry) {
+                ConvertOutcome outcome =
+                    convert_entry(charsets.get(), entry.raw, one_a_line, fit_bound(width, height), &converted);
+                if (outcome == convert_empty)
+                    continue;
+                m.read++;
+                if (outcome == convert_too_large) {
+                    m.rejected++;
+                    continue;
+                }
+                LayoutFaults faults = layout_faults(converted.lines, converted.text);
+                bool refused = !real_verdicts(converted.text, width, height).all();
+                m.with_orphans += faults.orphans > 0;
+                m.with_stair_steps += faults.stair_steps > 0;
+                m.with_lost_characters += !faults.characters_kept;
+                m.refused += refused;
+                if (m.first_fault.empty() &&
+                    (faults.orphans > 0 || faults.stair_steps > 0 || !faults.characters_kept || refused)) {
+                    std::string shown = converted.text;
+                    std::replace(shown.begin(), shown.end(), '|', '\n');
+                    m.first_fault = path + ":\n" + converted.lines + "\n->\n" + shown;
+                }
+            }
+        }
+        close(fd);
+    }
+    charset_close(charsets.get());
+    return m;
+}
+
+TEST(DebianCollections, should_lay_every_entry_out_for_80_by_24_with_nothing_left_dangling_or_stepping)
+{
+    ASSERT_EQ(fit_default_width, 80);
+    ASSERT_EQ(fit_default_height, 24);
+    Measured m = measure_collections(fit_default_width, fit_default_height);
+    ASSERT_GT(m.read, 0) << collections << " is empty: scripts/install-test-deps.sh installs fortunes-min";
+    SCOPED_TRACE(std::to_string(m.read) + " entries read, " + std::to_string(m.rejected) + " rejected\n" +
+                 m.first_fault);
+    EXPECT_EQ(m.with_orphans, 0);
+    EXPECT_EQ(m.with_stair_steps, 0);
+    EXPECT_EQ(m.with_lost_characters, 0);
+    EXPECT_EQ(m.refused, 0) << "every entry written fits for the viewer, psieve and paudit";
+    EXPECT_LT(m.rejected * 50, m.read) << "all but a few fit";
 }
 
 } // namespace

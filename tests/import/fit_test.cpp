@@ -79,9 +79,35 @@ TEST(FitBound, should_be_71_70_68_17_and_1021_on_80_by_25)
     EXPECT_EQ(b.bytes, 1021);
 }
 
+TEST(FitBound, should_be_71_70_68_16_and_1021_on_80_by_24_the_default)
+{
+    EXPECT_EQ(fit_default_width, 80);
+    EXPECT_EQ(fit_default_height, 24);
+    FitBound b = fit_bound(fit_default_width, fit_default_height);
+    EXPECT_EQ(b.first_line, 71);
+    EXPECT_EQ(b.middle_line, 70);
+    EXPECT_EQ(b.last_line, 68);
+    EXPECT_EQ(b.lines, 16);
+    EXPECT_EQ(b.bytes, 1021);
+}
+
+// What is made for a screen shows on every larger one: 80 x 24 on 80 x 25.
+TEST(FitBound, should_hold_on_a_larger_screen_what_it_holds_on_a_smaller_one)
+{
+    const int sizes[][2] = {{40, 12}, {80, 24}, {100, 37}, {254, 254}};
+    for (const auto& size : sizes) {
+        for (const Edge& edge : edges_of(fit_bound(size[0], size[1]))) {
+            SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0] + 1, size[1])));
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0], size[1] + 1)));
+            EXPECT_TRUE(real_verdicts(edge.at, size[0], size[1] + 1).all());
+        }
+    }
+}
+
 TEST(FitBound, should_hold_entries_at_the_bound_and_refuse_one_step_over)
 {
-    const int sizes[][2] = {{40, 12}, {41, 13}, {80, 25}, {100, 37}, {132, 43}, {200, 60}, {255, 255}};
+    const int sizes[][2] = {{40, 12}, {41, 13}, {80, 24}, {80, 25}, {100, 37}, {132, 43}, {200, 60}, {255, 255}};
     for (const auto& size : sizes) {
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {
@@ -94,7 +120,8 @@ TEST(FitBound, should_hold_entries_at_the_bound_and_refuse_one_step_over)
 
 TEST(FitBound, should_be_what_the_viewer_and_both_tools_accept_on_every_screen)
 {
-    const int sizes[][2] = {{40, 12}, {41, 13}, {47, 20}, {80, 25}, {100, 37}, {132, 43}, {200, 60}, {255, 255}};
+    const int sizes[][2] = {{40, 12}, {41, 13}, {47, 20}, {80, 24}, {80, 25}, {100, 37}, {132, 43}, {200, 60},
+                            {255, 255}};
     for (const auto& size : sizes) {
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {

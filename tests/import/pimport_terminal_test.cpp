@@ -1,6 +1,6 @@
 // The import tool on a pseudo-terminal: Ctrl-C and other signals while
-// it reads the terminal, and its data files through the real viewer and
-// tools on terminals of the size they were made for.
+// it reads the terminal, what it shows there, and its data files through
+// the real viewer and tools on terminals of the size they were made for.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -60,6 +60,59 @@ TEST(PimportTerminal, should_import_what_is_typed_up_to_the_end_of_input)
     EXPECT_EQ(read_file(dir.at("typed.dat")), "typed in\r\nat the terminal\r\n");
 }
 
+// What pimport sends a terminal, as characters: none of them a control
+// but LF, CR, TAB, BS and BEL, C1 controls included.
+std::string controls_in(const std::string& bytes)
+{
+    std::string found;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        bool c1 = c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+        if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 0x7F || c1)
+            found += testing::PrintToString(bytes.substr(i, 8)) + " at " + std::to_string(i) + "\n";
+    }
+    return found;
+}
+
+// The data file and the rejects on a terminal show as the viewer shows
+// entry text there, and a file name in a message is quoted: nothing the
+// input or a name holds reaches the terminal as a control sequence.
+TEST(PimportTerminal, should_show_what_it_writes_to_a_terminal_as_glyphs_and_quote_names)
+{
+    TempDir dir;
+    std::string hostile = "\x1b]0;owned\a\x1b[2J\x1b[?25l\x9b" "2J caf\xC3\xA9\n";
+    for (int i = 0; i < 30; i++)
+        hostile += "line " + std::to_string(i) + "\n";
+    dir.write("hostile", "caf\xC3\xA9 \xC2\xA2 fits\n%\n" + hostile);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;   // on the screen
+    };
+    const Case cases[] = {
+        {{"--rejects=-", "-o", "out.dat", "hostile"}, "\xE2\x86\x90]0;owned\xE2\x86\x90[2J\xE2\x86\x90[?25l"},
+        {{"hostile"}, "caf\xC3\xA9 \xC2\xA2 fits"},
+        {{"a\x1b]0;owned\a.txt"}, "pimport: 'a'$'\\033'']0;owned'$'\\a''.txt': No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        PtyOptions options;
+        options.directory = dir.path;
+        options.rows = 50;
+        options.env = {"LC_ALL=C.UTF-8"};
+        PtySession s(options);
+        std::vector<std::string> argv = {PIMPORT_BINARY};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_TRUE(s.start(argv, "before\r\n"));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(controls_in(s.output), "");
+        std::string screen = s.emulator->screen_text();
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << framed(screen);
+        EXPECT_EQ(screen.rfind("before", 0), 0u) << "the screen was not cleared\n" << framed(screen);
+        EXPECT_EQ(s.emulator->titles_set, 0);
+        EXPECT_TRUE(s.emulator->cursor_visible());
+    }
+}
+
 std::string times(int count, char c)
 {
     return std::string(static_cast<size_t>(count), c);
@@ -82,6 +135,39 @@ std::string words(int length, char c)
     return text;
 }
 
+PtyOptions terminal_of(int width, int height, const TempDir& dir)
+{
+    PtyOptions options;
+    options.columns = width;
+    options.rows = height;
+    options.directory = dir.path;
+    return options;
+}
+
+// psieve sorts the data file (name, holding data, in the terminal's
+// folder) all into pithies.ok, and paudit lists nothing, on that
+// terminal, whose size they say.
+void expect_the_tools_take_whole(const PtyOptions& options, const std::string& name, const std::string& data)
+{
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PSIEVE_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        EXPECT_EQ(read_file(options.directory + "/pithies.bad"), "");
+        EXPECT_TRUE(read_file(options.directory + "/pithies.ok") == data);
+    }
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.start({PAUDIT_BINARY, name}));
+        ASSERT_TRUE(s.wait_for_state(JobState::exited));
+        EXPECT_EQ(s.exit_code, 0);
+        std::string size = std::to_string(options.columns) + " columns wide, " + std::to_string(options.rows);
+        EXPECT_NE(s.output.find(size), std::string::npos) << s.output;
+        EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
+    }
+}
+
 // On terminals of a few sizes, entries at the bound of that size, and
 // lines pimport must wrap, go through pimport unchanged or wrapped, and
 // then through the real psieve (nothing in pithies.bad), paudit (nothing
@@ -89,7 +175,7 @@ std::string words(int length, char c)
 // the longest title), each run on a terminal of that size.
 TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_their_screen)
 {
-    const int sizes[][2] = {{40, 12}, {80, 25}, {132, 43}};
+    const int sizes[][2] = {{40, 12}, {80, 24}, {80, 25}, {132, 43}};
     for (const auto& size : sizes) {
         const int width = size[0];
         const int height = size[1];
@@ -121,25 +207,8 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
         ASSERT_EQ(data.find('g'), std::string::npos) << "the entry with a line too many is left out";
         const int entries = static_cast<int>(at_bound.size()) + 1;
 
-        PtyOptions options;
-        options.columns = width;
-        options.rows = height;
-        options.directory = dir.path;
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PSIEVE_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_EQ(read_file(dir.at("pithies.bad")), "");
-            EXPECT_EQ(read_file(dir.at("pithies.ok")), data);
-        }
-        {
-            PtySession s(options);
-            ASSERT_TRUE(s.start({PAUDIT_BINARY, "made.dat"}));
-            ASSERT_TRUE(s.wait_for_state(JobState::exited));
-            EXPECT_EQ(s.exit_code, 0);
-            EXPECT_NE(s.output.find("No oversized lines found"), std::string::npos) << s.output;
-        }
+        PtyOptions options = terminal_of(width, height, dir);
+        expect_the_tools_take_whole(options, "made.dat", data);
         {
             options.env = faketime_env("2024-01-17 10:00:00");
             PtySession s(options);
@@ -163,6 +232,23 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
             EXPECT_EQ(s.output.find("too large"), std::string::npos) << s.output;
         }
     }
+}
+
+// Debian's collections imported with no --screen, then sorted and
+// checked on a terminal of the size Linux opens: nothing too large.
+TEST(PimportTerminal, should_make_of_the_debian_collections_what_the_tools_take_whole_on_80_by_24)
+{
+    TempDir dir;
+    std::vector<std::string> arguments = {PIMPORT_BINARY, "-q", "-o", dir.at("quotes.dat")};
+    for (const std::string& name : names_in("/usr/share/games/fortunes"))
+        arguments.push_back("/usr/share/games/fortunes/" + name);
+    ASSERT_GT(arguments.size(), 4u) << "scripts/install-test-deps.sh installs fortunes-min";
+    RunResult made = run_program(arguments);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    std::string data = read_file(dir.at("quotes.dat"));
+    ASSERT_FALSE(data.empty());
+
+    expect_the_tools_take_whole(terminal_of(80, 24, dir), "quotes.dat", data);
 }
 
 } // namespace

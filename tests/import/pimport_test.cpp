@@ -20,7 +20,7 @@ const std::string box = "\xB3";
 
 // after_rejected: what the summary says after the rejected entries (the
 // oversized ones, the pointer to --rejects).
-std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x25",
+std::string summary(int read, int written, int rejected, int no_form, const char* screen = "80x24",
                     const std::string& after_rejected = "")
 {
     return "pimport: " + std::to_string(read) + (read == 1 ? " entry" : " entries") + " read, " +
@@ -130,6 +130,37 @@ TEST_F(PimportTest, should_wrap_long_lines_and_reject_entries_too_tall_for_the_s
     EXPECT_EQ(wide.err, summary(4, 4, 0, 0, "255x255"));
 }
 
+// Linux terminals open at 80 x 24: 16 display lines there, where
+// 80 x 25 has 17.
+TEST_F(PimportTest, should_fit_the_terminal_linux_opens_unless_told_another_screen_and_name_it)
+{
+    dir.write("tall", tall_entry(16) + "%\n" + tall_entry(17));
+    RunResult r = run({"--rejects=rejected", "tall"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "line 0|line 1|line 2|line 3|line 4|line 5|line 6|line 7|line 8|line 9|line 10|line 11|"
+                     "line 12|line 13|line 14|line 15\r\n");
+    EXPECT_EQ(file("rejected"), tall_entry(17) + "%\n");
+    EXPECT_EQ(r.err, summary(2, 1, 1, 0, "80x24"));
+
+    RunResult taller = run({"--screen=80x25", "tall"});
+    EXPECT_EQ(taller.err, summary(2, 2, 0, 0, "80x25"));
+}
+
+TEST_F(PimportTest, should_refill_prose_and_keep_the_lines_of_verse)
+{
+    dir.write("prose", "You can do very well in speculation where land or anything to do with dirt\n"
+                       "is concerned.\n%\n"
+                       "Roses are red,\nViolets are blue,\n"
+                       "this line of the verse goes on and on well past the edge of the screen it is on\n"
+                       "and so do you.\n");
+    RunResult r = run({"-q", "prose"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "You can do very well in speculation where land or anything to do with|dirt is concerned.\r\n"
+                     "Roses are red,|Violets are blue,|"
+                     "this line of the verse goes on and on well past the edge of the screen|it is on|"
+                     "and so do you.\r\n");
+}
+
 TEST_F(PimportTest, should_write_the_rejected_entries_as_they_were_read)
 {
     std::string tall_dos;
@@ -161,12 +192,12 @@ TEST_F(PimportTest, should_reject_an_endless_entry_and_import_the_rest)
     RunResult r = run({"--rejects=rejected", "endless", "after"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "after it\r\n");
-    EXPECT_EQ(r.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read"))
+    EXPECT_EQ(r.err, summary(2, 1, 0, 0, "80x24", ", 1 entry longer than 64 KiB as read"))
         << "counted apart from the entries too large for the screen";
     EXPECT_TRUE(file("rejected") == endless + "\n%\n") << "the endless entry whole in the rejects";
 
     RunResult unkept = run({"endless", "after", "endless"});
-    EXPECT_EQ(unkept.err, summary(2, 1, 0, 0, "80x25", ", 1 entry longer than 64 KiB as read" + keeps_them));
+    EXPECT_EQ(unkept.err, summary(2, 1, 0, 0, "80x24", ", 1 entry longer than 64 KiB as read" + keeps_them));
 }
 
 TEST_F(PimportTest, should_read_windows_1252_where_an_entry_is_not_utf8_and_a_named_character_set)
@@ -229,10 +260,11 @@ TEST_F(PimportTest, should_name_each_file_it_cannot_read_and_leave_the_output_as
     dir.write("good", "good\n");
     dir.write("out.dat", "old\r\n");
     mkdir(dir.at("folder").c_str(), 0755);
+    ASSERT_EQ(symlink("nowhere", dir.at("folder/dangling").c_str()), 0);
     RunResult r = run({"missing", "good", "folder", "-o", "out.dat"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "pimport: missing: No such file or directory\n"
-                     "pimport: folder: Is a directory\n" +
+                     "pimport: folder/dangling: No such file or directory\n" +
                          summary(1, 1, 0, 0) + "pimport: out.dat left as it was: 2 inputs could not be read\n");
     EXPECT_EQ(file("out.dat"), "old\r\n");
     EXPECT_EQ(names(), (std::set<std::string>{"good", "folder", "out.dat"})) << "no temporary file left";
@@ -417,6 +449,179 @@ TEST_F(PimportTest, should_leave_the_output_as_it_was_when_a_read_or_write_fails
     EXPECT_EQ(full.err, "pimport: /dev/full: write error: No space left on device\n");
 }
 
+// A file of one quotation a line, with no delimiter line at its start,
+// is read one entry a line, with a note that names the file.
+TEST_F(PimportTest, should_read_a_file_with_no_delimiter_line_one_entry_a_line_and_say_so)
+{
+    std::string quotes;
+    std::string expected;
+    for (int i = 0; i < 50; i++) {
+        std::string line = "Quotation number " + std::to_string(i) + ", on a line of its own";
+        quotes += line + "\n";
+        expected += line + "\r\n";
+    }
+    dir.write("myquotes.txt", quotes);
+    RunResult r = run({"-o", "out.dat", "myquotes.txt"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(file("out.dat"), expected);
+    EXPECT_EQ(r.err, "pimport: myquotes.txt: no line of '%': read one entry a line; --fortune reads it as one entry\n" +
+                         summary(50, 50, 0, 0));
+
+    const std::string three = "one quote per line\nanother quote|per line\nthird\n";
+    const std::string as_lines = "one quote per line\r\nanother quote|per line\r\nthird\r\n";
+    const std::string as_one = "one quote per line|another quote" + box + "per line|third\r\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string note;
+    };
+    const Case cases[] = {
+        {{}, as_lines, "pimport: standard input: no line of '%': read one entry a line; --fortune reads it as one entry\n"},
+        {{"-d", "#"}, as_lines, "pimport: standard input: no line of '#': read one entry a line; --fortune reads it as one entry\n"},
+        {{"--fortune"}, as_one, ""},
+        {{"--lines", "--fortune"}, as_one, ""},
+        {{"--fortune", "--lines"}, as_lines, ""},
+    };
+    for (const Case& c : cases) {
+        RunResult given = run(c.arguments, three);
+        EXPECT_EQ(given.exit_code, 0);
+        EXPECT_EQ(given.out, c.out) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(given.err, c.note + summary(c.out == as_one ? 1 : 3, c.out == as_one ? 1 : 3, 0, 0))
+            << testing::PrintToString(c.arguments);
+    }
+    RunResult fortune = run({}, "a\nb\n%\nc\n");
+    EXPECT_EQ(fortune.out, "a|b\r\nc\r\n") << "a file with a delimiter line is read as before";
+    EXPECT_EQ(fortune.err, summary(2, 2, 0, 0));
+}
+
+TEST_F(PimportTest, should_end_an_entry_at_a_delimiter_line_with_trailing_blanks)
+{
+    RunResult r = run({}, "one\n% \ntwo\n%\t\r\nthree\n%   \r\n%% comment\nfour\n% x\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "one\r\ntwo\r\nthree\r\nfour|% x\r\n");
+    EXPECT_EQ(r.err, summary(4, 4, 0, 0));
+}
+
+// A folder, as fortune collections come: its regular files in the byte
+// order of their names, each read once, the index files skipped as
+// binary, names that start with a dot and the folders in it passed over.
+TEST_F(PimportTest, should_read_a_folder_as_its_regular_files_in_the_order_of_their_names)
+{
+    mkdir(dir.at("fortunes").c_str(), 0755);
+    mkdir(dir.at("fortunes/nested").c_str(), 0755);
+    dir.write("fortunes/b", "from b\n%\nb again\n");
+    dir.write("fortunes/a", "from a\n");
+    dir.write("fortunes/Z", "from Z\n");
+    dir.write("fortunes/caf\xC3\xA9", "from caf\xC3\xA9\n");
+    dir.write("fortunes/a.dat", std::string("\0\0\0\x02\0\0\0\x01", 8) + "%");
+    dir.write("fortunes/.hidden", "hidden\n");
+    dir.write("fortunes/nested/c", "nested\n");
+    ASSERT_EQ(symlink("a", dir.at("fortunes/a.u8").c_str()), 0);
+    ASSERT_EQ(symlink("nested", dir.at("fortunes/nested.link").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.at("fortunes/pipe").c_str(), 0644), 0);
+    const std::string out = "from Z\r\nfrom a\r\nfrom b\r\nb again\r\nfrom caf\x82\r\n";
+    for (const std::string& given : {std::string("fortunes"), std::string("fortunes/")}) {
+        RunResult r = run({given}, "", {"LC_ALL=C.UTF-8"});
+        EXPECT_EQ(r.exit_code, 0) << given;
+        EXPECT_EQ(r.out, out) << given;
+        EXPECT_EQ(r.err, "pimport: fortunes/a.dat: binary file, skipped\n" + summary(5, 5, 0, 0)) << given;
+    }
+    RunResult twice = run({"fortunes/b", "fortunes", "-o", "out.dat"});
+    EXPECT_EQ(twice.exit_code, 0);
+    EXPECT_EQ(file("out.dat"), "from b\r\nb again\r\nfrom Z\r\nfrom a\r\nfrom caf\x82\r\n") << "each file read once";
+
+    dir.write("fortunes/all.dat", "old\r\n");
+    RunResult into = run({"-o", "fortunes/all.dat", "fortunes"});
+    EXPECT_EQ(into.exit_code, 0) << "the data file among the files of a folder is read as one: " << into.err;
+    EXPECT_EQ(file("fortunes/all.dat"), "from Z\r\nfrom a\r\nold\r\nfrom b\r\nb again\r\nfrom caf\x82\r\n");
+    dir.write("fortunes/rejects", "old rejects\n%\n");
+    RunResult rejects = run({"-o", "out.dat", "--rejects=fortunes/rejects", "fortunes"});
+    EXPECT_EQ(rejects.exit_code, 2) << "the rejects among the files of a folder";
+    EXPECT_EQ(rejects.err, "pimport: fortunes/rejects: the input is also an output (fortunes/rejects)\n" + hint);
+    EXPECT_EQ(file("fortunes/rejects"), "old rejects\n%\n");
+}
+
+// A bad unit of UTF-16 costs one ?, and the entries after it are read
+// in step; a file with a mark and a bad unit is no binary.
+TEST_F(PimportTest, should_keep_a_bad_unit_of_utf16_to_one_question_mark)
+{
+    auto utf16 = [](const std::string& ascii, bool big_endian) {
+        std::string wide;
+        for (char c : ascii)
+            wide += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        return wide;
+    };
+    dir.write("le", utf16("first\n%\n", false) + std::string("\x00\xD8", 2) +
+                        utf16("second\n%\nthird\n%\nfourth\n", false));
+    dir.write("marked", "\xFE\xFF" + utf16("first\n%\n", true) + std::string("\xDC\x00", 2) +
+                            utf16("second\n%\nthird\n%\nfourth\n", true));
+    struct Case {
+        const char* from;
+        const char* file;
+    };
+    for (const Case& c : {Case{"--from=UTF-16LE", "le"}, Case{"--from=UTF-16", "marked"}}) {
+        RunResult r = run({c.from, c.file});
+        EXPECT_EQ(r.exit_code, 0) << c.file;
+        EXPECT_EQ(r.out, "first\r\n?second\r\nthird\r\nfourth\r\n") << c.file;
+        EXPECT_EQ(r.err, "pimport: " + std::string(c.file) + ": 2 bytes not valid " + (c.from + 7) +
+                             ", shown as ?\n" + summary(4, 4, 0, 1))
+            << c.file;
+    }
+}
+
+TEST_F(PimportTest, should_end_lines_at_old_mac_crs_unicode_separators_and_ebcdic_nel)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string out;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{}, "First saying\rsecond line\r%\rAnother\r", "First saying|second line\r\nAnother\r\n", "an old Mac file"},
+        {{}, "a\r\r\nb\r\r\n%\r\r\nc\r\r\n", "a|b\r\nc\r\n", "CR CR LF"},
+        {{}, "a\xE2\x80\xA8" "b\n%\xE2\x80\xA8" "c\xE2\x80\xA9" "d\n", "a|b\r\nc||d\r\n", "U+2028 and U+2029"},
+        {{"--lines"}, "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\n", "a\r\nb\r\nc\r\n", "separators end lines one a line"},
+        {{}, "a\xC2\x85" "b\n", "ab\r\n", "NEL, a C1 control, outside EBCDIC"},
+        {{"--from=IBM037"}, "\x81\x15\x6C\x15\x82\x15\x83\x15", "a\r\nb|c\r\n", "NEL in EBCDIC"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.arguments, c.input);
+        EXPECT_EQ(r.exit_code, 0) << c.what;
+        EXPECT_EQ(r.out, c.out) << c.what;
+    }
+}
+
+// A name that holds what a terminal or a shell would take otherwise is
+// quoted, as the GNU tools quote it; others stay as they are.
+TEST_F(PimportTest, should_quote_file_names_in_its_messages_as_a_shell_would_take_them)
+{
+    const std::vector<std::string> missing = {"a\033]0;x\ab", "a b", "it's", "plain", "caf\xC3\xA9"};
+    RunResult utf8 = run(missing, "", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(utf8.exit_code, 1);
+    EXPECT_EQ(utf8.err, "pimport: 'a'$'\\033'']0;x'$'\\a''b': No such file or directory\n"
+                        "pimport: 'a b': No such file or directory\n"
+                        "pimport: \"it's\": No such file or directory\n"
+                        "pimport: plain: No such file or directory\n"
+                        "pimport: caf\xC3\xA9: No such file or directory\n"
+                        "pimport: no entry written: 5 inputs could not be read\n");
+    RunResult c_locale = run({"caf\xC3\xA9"}, "", {"LC_ALL=C"});
+    EXPECT_EQ(c_locale.err, "pimport: 'caf'$'\\303\\251': No such file or directory\n"
+                            "pimport: no entry written: 1 input could not be read\n");
+
+    dir.write("x\033[2J.dat", std::string("\0\0\0\x02", 4));
+    dir.write("x\033[2J.txt", "one\ntwo\n");
+    RunResult notes = run({"x\033[2J.dat", "x\033[2J.txt"}, "", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(notes.err, "pimport: 'x'$'\\033''[2J.dat': binary file, skipped\n"
+                         "pimport: 'x'$'\\033''[2J.txt': no line of '%': read one entry a line; --fortune reads it as "
+                         "one entry\n" +
+                             summary(2, 2, 0, 0));
+    RunResult output = run({"-o", "no such\033[2J/out.dat"}, "one\n", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_EQ(output.err, "pimport: 'no such'$'\\033''[2J/out.dat': cannot make a temporary file in its folder: No such "
+                          "file or directory\n");
+}
+
 // An import that writes no entry, or names an input that is not there,
 // is a failure that says why and what may help, and leaves the data
 // file and the rejects as they were.
@@ -429,7 +634,7 @@ TEST_F(PimportTest, should_fail_and_leave_the_files_as_they_were_when_no_entry_i
     }
     dir.write("notepad.txt", utf16_le);
     dir.write("mac.txt", utf16_be);
-    dir.write("tall", tall_entry(30));
+    dir.write("tall", tall_entry(30) + "%\n");
     std::string endless;
     while (endless.size() < 100 * 1024)
         endless += "and on and on ";
@@ -448,10 +653,10 @@ TEST_F(PimportTest, should_fail_and_leave_the_files_as_they_were_when_no_entry_i
     const Case cases[] = {
         // A pattern the shell found nothing for (fortune for fortunes).
         {{"fortune/*"}, "", 1,
-         "pimport: fortune/*: No such file or directory\npimport: no entry written: 1 input could not be read\n"},
+         "pimport: 'fortune/*': No such file or directory\npimport: no entry written: 1 input could not be read\n"},
         {{"missing", "empty"}, "", 1,
          "pimport: missing: No such file or directory\npimport: no entry written: 1 input could not be read\n"},
-        {{"folder"}, "", 1, "pimport: folder: Is a directory\npimport: no entry written: 1 input could not be read\n"},
+        {{"folder"}, "", 1, "pimport: no entry written: the input holds no entry\n"},
         {{}, "", 1, "pimport: no entry written: the input holds no entry\n"},
         {{"-"}, "%% a comment\n%\n\n", 1, "pimport: no entry written: the input holds no entry\n"},
         {{"empty", "comments"}, "", 1, "pimport: no entry written: the inputs hold no entry\n"},
@@ -459,9 +664,9 @@ TEST_F(PimportTest, should_fail_and_leave_the_files_as_they_were_when_no_entry_i
         {{"mac.txt", "notepad.txt"}, "", 1,
          "pimport: mac.txt" + utf16_hint + "pimport: notepad.txt" + utf16_hint +
              "pimport: no entry written: 2 binary files skipped\n"},
-        {{"tall"}, "", 1, "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+        {{"tall"}, "", 1, "pimport: no entry written: 1 read, 1 too large for 80x24 (try --lines or --screen=WxH)\n"},
         {{"-q", "--rejects=rejects", "tall"}, "", 1,
-         "pimport: no entry written: 1 read, 1 too large for 80x25 (try --lines or --screen=WxH)\n"},
+         "pimport: no entry written: 1 read, 1 too large for 80x24 (try --lines or --screen=WxH)\n"},
         {{"--lines", "--screen=40x12"}, std::string(1100, 'x') + "\n", 1,
          "pimport: no entry written: 1 read, 1 too large for 40x12 (try --screen=WxH)\n"},
         {{"endless"}, "", 1,

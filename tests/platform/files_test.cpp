@@ -112,6 +112,70 @@ TEST_F(BinaryFileTest, should_read_a_line_up_to_its_lf_or_the_buffer_limit)
     EXPECT_EQ(binary_file_byte_at(file, 14), 't');
 }
 
+// A file with the mark reads as the bytes after it: every position,
+// length and answer as for a file of those bytes alone.
+TEST_F(BinaryFileTest, should_read_a_marked_file_as_the_bytes_after_its_mark)
+{
+    std::mt19937 random(22);
+    const std::string mark = "\xEF\xBB\xBF";
+    for (int run = 0; run < 4; run++) {
+        size_t size = run == 0 ? 0 : run == 1 ? 5 : static_cast<size_t>(binary_window_size) * run + random() % 3000;
+        std::string bytes(size, 'x');
+        for (char& b : bytes)
+            b = random() % 50 == 0 ? '\n' : static_cast<char>('a' + random() % 26);
+        std::string plain_path = dir.write("plain" + std::to_string(run), bytes);
+        std::string marked_path = dir.write("marked" + std::to_string(run), mark + bytes);
+        auto plain_owned = std::make_unique<BinaryFile>();
+        BinaryFile* plain = plain_owned.get();
+        ASSERT_TRUE(binary_file_open(plain, plain_path.c_str()));
+        ASSERT_TRUE(binary_file_open(file, marked_path.c_str()));
+        EXPECT_FALSE(binary_file_take_utf8_mark(plain));
+        EXPECT_TRUE(binary_file_take_utf8_mark(file));
+        EXPECT_EQ(file->length, plain->length);
+        for (int query = 0; query < 200; query++) {
+            int64_t pos = static_cast<int64_t>(random() % (size + 6)) - 2;
+            int64_t low = pos - static_cast<int64_t>(random() % 100000);
+            ASSERT_EQ(binary_file_byte_at(file, pos), binary_file_byte_at(plain, pos)) << pos;
+            ASSERT_EQ(binary_file_find_last(file, '\n', low, pos), binary_file_find_last(plain, '\n', low, pos));
+            ASSERT_EQ(binary_file_find_first(file, '\n', pos), binary_file_find_first(plain, '\n', pos));
+            unsigned char a[1024];
+            unsigned char b[1024];
+            int count = binary_file_read_line(file, pos, a, sizeof a);
+            ASSERT_EQ(count, binary_file_read_line(plain, pos, b, sizeof b)) << pos;
+            ASSERT_EQ(std::string(reinterpret_cast<char*>(a), static_cast<size_t>(count)),
+                      std::string(reinterpret_cast<char*>(b), static_cast<size_t>(count)));
+        }
+        binary_file_close(plain);
+        binary_file_close(file);
+    }
+}
+
+TEST_F(BinaryFileTest, should_take_the_mark_only_as_the_first_three_bytes)
+{
+    struct Case {
+        std::string bytes;
+        bool marked;
+        int64_t length;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF", true, 0},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", true, 3},
+        {"\xEF\xBB", false, 2},
+        {"\xEF\xBB\xBE\r\n", false, 5},
+        {" \xEF\xBB\xBF", false, 4},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(binary_file_open(file, dir.write("mark", c.bytes).c_str()));
+        EXPECT_EQ(binary_file_take_utf8_mark(file), c.marked) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(file->length, c.length) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(binary_file_byte_at(file, 0), c.bytes.size() > (c.marked ? 3u : 0u)
+                                                    ? static_cast<unsigned char>(c.bytes[c.marked ? 3 : 0])
+                                                    : -1);
+        binary_file_close(file);
+    }
+}
+
 // The reader moves its window over the file; every answer must be what
 // a plain scan of the bytes gives, across window edges and the end.
 TEST_F(BinaryFileTest, should_answer_as_a_plain_scan_of_the_bytes_would)

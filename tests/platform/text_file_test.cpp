@@ -81,6 +81,50 @@ TEST(TextReader, should_match_a_byte_by_byte_model_across_buffer_ends)
     }
 }
 
+// The mark is passed over only where it is the file's first three bytes,
+// and the lines after it read as in a file without it; positions stay
+// those of the file.
+TEST(TextReader, should_pass_over_the_utf8_mark_at_the_start_and_nothing_else)
+{
+    struct Case {
+        std::string bytes;
+        bool marked;
+        std::vector<std::string> lines;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {mark + "one\r\ntwo\n", true, {"one\n", "two\n"}},
+        {mark, true, {}},
+        {mark + "\r\n", true, {"\n"}},
+        {mark + mark + "x\n", true, {mark + "x\n"}},
+        {mark + "\x1A" + "lost\n", true, {}},
+        {"\xEF\xBB", false, {"\xEF\xBB"}},
+        {"\xEF\xBB" "A\n", false, {"\xEF\xBB" "A\n"}},
+        {"x" + mark + "\n", false, {"x" + mark + "\n"}},
+        {"", false, {}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string path = dir.write("marked.txt", c.bytes);
+        auto reader = std::make_unique<TextReader>();
+        ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+        EXPECT_EQ(text_reader_take_utf8_mark(reader.get()), c.marked) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(text_reader_position(reader.get()), c.marked ? 3 : 0);
+        std::vector<std::string> lines;
+        char line[64];
+        int n;
+        while ((n = text_reader_read_line(reader.get(), line, sizeof line)) > 0)
+            lines.emplace_back(line, static_cast<size_t>(n));
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.bytes);
+        if (c.marked && !c.lines.empty()) {
+            ASSERT_TRUE(text_reader_seek(reader.get(), 3));
+            ASSERT_GT(text_reader_read_line(reader.get(), line, sizeof line), 0);
+            EXPECT_EQ(std::string(line), c.lines[0]) << "a seek to the first position after the mark";
+        }
+        text_reader_close(reader.get());
+    }
+}
+
 TEST(TextReader, should_go_back_to_a_position_it_gave)
 {
     TempDir dir;

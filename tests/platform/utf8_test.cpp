@@ -143,8 +143,9 @@ TEST(Utf8Units, should_say_what_each_unit_shows)
 }
 
 // Random lines of every kind of unit: cut in two anywhere, they count
-// what they count whole, the units add up to the same, and no line
-// counts more columns than it has bytes.
+// what they count whole, the units add up to the same, no line counts
+// more columns than it has bytes, and whether a line fits a limit is
+// whether its count is within it.
 TEST(Utf8Columns, should_count_a_line_the_same_in_pieces_units_or_whole_and_never_above_its_bytes)
 {
     const char* parts[] = {"a", "|", "\r", "\n", "\b", "\x01", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x8D\x80",
@@ -168,6 +169,9 @@ TEST(Utf8Columns, should_count_a_line_the_same_in_pieces_units_or_whole_and_neve
             at += static_cast<size_t>(unit.length);
         }
         EXPECT_EQ(by_units, whole) << testing::PrintToString(line);
+        for (uint64_t limit : {whole, whole + 1, whole > 0 ? whole - 1 : 0, uint64_t{0}, whole / 2})
+            ASSERT_EQ(utf8_line_fits(line.data(), line.size(), limit), whole <= limit)
+                << testing::PrintToString(line) << " within " << limit;
 
         for (size_t cut = 0; cut <= line.size(); cut++) {
             for (size_t second = cut; second <= line.size(); second += 1 + random() % 3) {

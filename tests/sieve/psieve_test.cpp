@@ -21,6 +21,7 @@
 #include "support/sieve_model.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/utf8_shadow.h"
 
 namespace {
 
@@ -39,6 +40,14 @@ const char* const done = "\b \nDone.\n";
 std::string times(int count, char c)
 {
     return std::string(static_cast<size_t>(count), c);
+}
+
+std::string repeat(const std::string& piece, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; i++)
+        out += piece;
+    return out;
 }
 
 std::string sorting(const std::string& shown_path)
@@ -399,6 +408,158 @@ TEST_F(SieveTest, should_judge_a_long_entry_by_all_of_it_on_a_large_screen)
         std::string whole = c.entry + "\r\n";
         EXPECT_EQ(ok(), c.fits ? "before\r\n" + whole + "after\r\n" : "before\r\nafter\r\n") << c.what;
         EXPECT_EQ(bad(), c.fits ? "" : whole) << c.what;
+    }
+}
+
+const std::string mark = "\xEF\xBB\xBF";
+
+// A data file that starts with the UTF-8 mark: entries measured in
+// columns, copied as they stand (ill-formed bytes too, CRs dropped, CR
+// LF line ends), and both outputs starting with the mark.
+TEST_F(SieveTest, should_sort_a_utf8_data_file_into_outputs_that_start_with_the_mark)
+{
+    const std::string cjk = "\xE4\xB8\xAD";
+    const std::string fits[] = {
+        "\xD0\xA0\xD1\x83\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8 \xD0\xBD\xD0\xB5 "
+        "\xD0\xB3\xD0\xBE\xD1\x80\xD1\x8F\xD1\x82.",
+        "\xCE\xB3\xCE\xBD\xE1\xBF\xB6\xCE\xB8\xCE\xB9 \xCF\x83\xCE\xB5\xCE\xB1\xCF\x85\xCF\x84\xCF\x8C\xCE\xBD|"
+        "\xE5\xAD\xA6\xE3\x81\xB3\xE3\x81\xAF\xE5\x85\x89",
+        repeat(cjk, 35),
+        repeat("e\xCC\x81", 70),
+        "ill \xE4\xB8 formed \x80\xFF and C1 \xC2\x9B",
+    };
+    const std::string too_wide[] = {
+        repeat(cjk, 35) + "x",
+        repeat("\xF0\x9F\x98\x80", 36),
+        repeat("\xE2\x9D\xA4\xEF\xB8\x8F", 36),
+    };
+    std::string data = mark;
+    std::string ok_bytes = mark;
+    std::string bad_bytes = mark;
+    for (size_t i = 0; i < 5; i++) {
+        data += fits[i] + (i == 3 ? "\n" : "\r\n");
+        ok_bytes += fits[i] + "\r\n";
+        if (i < 3) {
+            // A lone CR is dropped, as ever.
+            data += too_wide[i].substr(0, 4) + "\r" + too_wide[i].substr(4) + "\r\n";
+            bad_bytes += too_wide[i] + "\r\n";
+        }
+    }
+    data += "last, no line end";
+    ok_bytes += "last, no line end";
+    dir.write("utf8.dat", data);
+    RunResult r = run({"utf8.dat"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, sorting("UTF8.DAT") + "\b-\b\\\b|\b/\b-\b\\\b|\b/\b-" + done) << "one step an entry";
+    EXPECT_TRUE(same_bytes(ok(), ok_bytes));
+    EXPECT_TRUE(same_bytes(bad(), bad_bytes));
+
+    struct Case {
+        std::string data;
+        std::string ok;
+        std::string bad;
+        const char* what;
+    };
+    const Case cases[] = {
+        {mark, mark, mark, "the mark alone: an empty data file, outputs of the mark alone"},
+        {mark + "\x1A" + "lost\r\n", mark, mark, "a Ctrl-Z right after the mark"},
+        {mark + "\r\n", mark + "\r\n", mark, "an empty first entry"},
+        {mark + mark + "x\r\n", mark + mark + "x\r\n", mark, "a second mark belongs to the first entry"},
+        {"\xEF\xBB" "x\r\n", "\xEF\xBB" "x\r\n", "", "two of its bytes are no mark"},
+        {"x" + mark + "\r\n", "x" + mark + "\r\n", "", "nor is it anywhere but at the start"},
+    };
+    for (const Case& c : cases) {
+        dir.write("utf8.dat", c.data);
+        RunResult again = run({"utf8.dat"});
+        EXPECT_EQ(again.exit_code, 0) << c.what;
+        EXPECT_EQ(ok(), c.ok) << c.what;
+        EXPECT_EQ(bad(), c.bad) << c.what;
+    }
+}
+
+// An entry longer than a read is measured as one text: a character the
+// read's end cuts is one character. Each entry is a letter run and then
+// characters that take no column, with the read's end (4095 bytes on)
+// inside a combining mark or an emoji; counted as ill-formed parts the
+// cut one would count two or four columns instead of none or two.
+TEST_F(SieveTest, should_measure_a_character_across_the_end_of_a_read_as_one)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string entry;
+        bool bad;
+        const char* what;
+    };
+    const Case cases[] = {
+        {times(70, 'x') + zero_width_filler(4094 - 70) + "\xCC\x81" + zero_width_filler(100), false,
+         "a mark cut 1 | 1: 70 and the LF"},
+        {times(71, 'x') + zero_width_filler(4094 - 71) + "\xCC\x81" + zero_width_filler(100), true,
+         "the same with 71 letters"},
+        {times(68, 'x') + zero_width_filler(4094 - 68) + emoji + zero_width_filler(100), false,
+         "an emoji cut 1 | 3: 68, 2 and the LF"},
+        {times(69, 'x') + zero_width_filler(4094 - 69) + emoji + zero_width_filler(100), true,
+         "the same with 69 letters"},
+        {times(68, 'x') + zero_width_filler(4093 - 68) + emoji + zero_width_filler(100), false,
+         "an emoji cut 2 | 2"},
+        {times(68, 'x') + zero_width_filler(4092 - 68) + emoji + zero_width_filler(100), false,
+         "an emoji cut 3 | 1"},
+    };
+    for (const Case& c : cases) {
+        for (bool first : {true, false}) {
+            // First in the file, the entry's read starts after the mark.
+            std::string before = first ? "" : "short\r\n";
+            dir.write("cut.dat", mark + before + c.entry + "\r\n");
+            RunResult r = run({"cut.dat"});
+            EXPECT_EQ(r.exit_code, 0) << c.what;
+            EXPECT_EQ(ok(), mark + before + (c.bad ? "" : c.entry + "\r\n")) << c.what << (first ? ", first" : "");
+            EXPECT_EQ(bad(), mark + (c.bad ? c.entry + "\r\n" : "")) << c.what << (first ? ", first" : "");
+        }
+    }
+}
+
+// The tags of the entries in an output: each entry ends in ~ and its
+// number.
+std::set<int> tags_in(const std::string& output)
+{
+    std::set<int> tags;
+    size_t start = output.compare(0, mark.size(), mark) == 0 ? mark.size() : 0;
+    while (start < output.size()) {
+        size_t end = output.find("\r\n", start);
+        std::string line = output.substr(start, end - start);
+        tags.insert(std::stoi(line.substr(line.rfind('~') + 1)));
+        start = end == std::string::npos ? output.size() : end + 2;
+    }
+    return tags;
+}
+
+// The tool against itself: random UTF-8 entries of every kind of unit
+// on random screens go to the outputs that their ASCII shadows go to.
+TEST_F(SieveTest, should_sort_each_utf8_entry_where_it_sorts_its_ascii_shadow)
+{
+    std::mt19937 random(2022);
+    for (int round = 0; round < 12; round++) {
+        std::string data = mark;
+        std::string shadows;
+        for (int i = 0; i < 150; i++) {
+            std::string entry = random_utf8_entry(random, 1014) + "~" + std::to_string(i);
+            data += entry + "\r\n";
+            shadows += utf8_shadow(entry) + "\r\n";
+        }
+        PtyOptions options;
+        options.columns = 10 + static_cast<int>(random() % 130);
+        options.rows = 3 + static_cast<int>(random() % 40);
+        options.directory = dir.path;
+        std::set<int> kept[2];
+        for (int shadow = 0; shadow < 2; shadow++) {
+            dir.write("random.dat", shadow ? shadows : data);
+            PtySession s(options);
+            ASSERT_TRUE(s.start({PSIEVE_BINARY, "random.dat"}));
+            ASSERT_TRUE(s.wait_for_state(JobState::exited));
+            ASSERT_EQ(s.exit_code, 0);
+            kept[shadow] = tags_in(ok());
+            EXPECT_EQ(kept[shadow].size() + tags_in(bad()).size(), 150u);
+        }
+        EXPECT_EQ(kept[0], kept[1]) << "on " << options.columns << " x " << options.rows;
     }
 }
 

@@ -94,6 +94,10 @@ struct ReadEntryTest : testing::Test {
     TempDir dir;
     char entry[entry_buffer_size];
 
+    // Not open until open() opens it: closing it then must not close
+    // descriptor 0, which another file may have by then.
+    ReadEntryTest() { file->fd = -1; }
+
     void open(const std::string& bytes)
     {
         binary_file_close(file);
@@ -209,6 +213,43 @@ TEST_F(ReadEntryTest, should_read_as_the_byte_by_byte_reader_does_for_any_file_a
             ASSERT_EQ(std::string(entry), expected.entry) << "run " << run << " offset " << offset;
             ASSERT_EQ(position, expected.position) << "run " << run << " offset " << offset;
         }
+    }
+}
+
+// In a UTF-8 data file every offset counts from the byte after the mark:
+// each offset reads what it reads in the same bytes without the mark,
+// the step back stops there without looking at the byte there (a LF
+// first included), and the search for text goes round to there.
+TEST_F(ReadEntryTest, should_read_a_marked_file_as_the_bytes_after_its_mark)
+{
+    std::mt19937 random(22);
+    const char alphabet[] = {'\n', '\r', 'a', ' ', '|', '\0', '\x1a'};
+    auto plain_owned = std::make_unique<BinaryFile>();
+    BinaryFile* plain = plain_owned.get();
+    for (int run = 0; run < 300; run++) {
+        std::string bytes = run == 0 ? "\nAB\r\n" : "";
+        int size = random() % 30;
+        for (int i = 0; run > 0 && i < size; i++)
+            bytes += alphabet[random() % 7];
+        ASSERT_TRUE(binary_file_open(plain, dir.write("plain", bytes).c_str()));
+        open("\xEF\xBB\xBF" + bytes);
+        ASSERT_TRUE(binary_file_take_utf8_mark(file));
+        for (int64_t offset = 0; offset <= static_cast<int64_t>(bytes.size()); offset++) {
+            char expected[entry_buffer_size];
+            int64_t expected_position = read_entry_at(plain, offset, expected);
+            ASSERT_EQ(read_entry_at(file, offset, entry), expected_position) << testing::PrintToString(bytes) << offset;
+            ASSERT_STREQ(entry, expected) << testing::PrintToString(bytes) << " offset " << offset;
+            int64_t expected_end = 0;
+            bool expected_found = read_next_entry_with_text(plain, offset, expected, &expected_end);
+            int64_t end = 0;
+            ASSERT_EQ(read_next_entry_with_text(file, offset, entry, &end), expected_found) << offset;
+            ASSERT_STREQ(entry, expected) << testing::PrintToString(bytes) << " next from " << offset;
+            if (expected_found) {
+                ASSERT_EQ(end, expected_end) << testing::PrintToString(bytes) << " next from " << offset;
+            }
+            ASSERT_EQ(entry_cut_before_lf(file, end, entry), entry_cut_before_lf(plain, expected_end, expected));
+        }
+        binary_file_close(plain);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/same_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -276,6 +277,51 @@ TEST_F(ViewerTest, should_end_a_pick_on_a_clock_that_stands_still)
             EXPECT_EQ(r.out, shown(day, c.entry)) << c.what;
         }
     }
+}
+
+// A UTF-8 data file is shown as the bytes after its mark would be: the
+// same picks at every time (the draw is over the length less the mark),
+// the same walk (its end, a lone LF first, a long line), the same answer
+// for a file of under two bytes after the mark, and the mark never shown.
+TEST_F(ViewerTest, should_show_a_marked_file_as_the_bytes_after_its_mark)
+{
+    std::string blanks;
+    for (int i = 0; i < 3000; i++)
+        blanks += "\r\n";
+    const std::string sample = read_file(SAMPLE_DATA);
+    const std::string cases[] = {
+        sample,
+        "\xD0\xA0\xD1\x83\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8 \xD0\xBD\xD0\xB5 \xD0\xB3\xD0\xBE\xD1\x80\xD1\x8F\xD1\x82.\r\n"
+        "\xE5\xAD\xA6\xE3\x81\xB3|\xCE\xB3\xCE\xBD\xE1\xBF\xB6\xCE\xB8\xCE\xB9\r\nBC\r\n",
+        "A\r\nB\r\n",
+        "A\r\nBC\r\n",
+        "A\r\nBCD",
+        "\nAB\r\nCD\r\n",
+        "A\r\n" + std::string(1500, 'x') + "\r\nBC\r\n",
+        "X",
+        "",
+        "x\r\n" + blanks,
+        blanks + " | \r\n\x1a",
+    };
+    const char* const times[] = {"2024-01-15 10:00:00.00", "2024-01-15 10:00:00.37", "2024-01-15 10:00:00.99",
+                                 "2024-01-15 10:17:42.05", "2024-01-15 23:59:59.50", "2024-01-15 03:30:12.61"};
+    for (const std::string& data : cases) {
+        std::string plain = dir.write("plain.dat", data);
+        std::string marked = dir.write("marked.dat", "\xEF\xBB\xBF" + data);
+        std::string what = data.size() > 40 ? std::to_string(data.size()) + " bytes" : testing::PrintToString(data);
+        RunResult plain_walk = walk(data, std::string(300, 'x'));
+        RunResult marked_walk = run({"/A", "/T", marked}, std::string(300, 'x'));
+        EXPECT_EQ(marked_walk.exit_code, 0) << what;
+        EXPECT_TRUE(same_bytes(marked_walk.out, plain_walk.out)) << what;
+        for (const char* at : times) {
+            RunResult plain_pick = run_at_frozen_time({"/T", plain}, at);
+            RunResult marked_pick = run_at_frozen_time({"/T", marked}, at);
+            EXPECT_EQ(marked_pick.exit_code, 0) << what << " at " << at;
+            EXPECT_EQ(marked_pick.out, plain_pick.out) << what << " at " << at;
+        }
+    }
+    RunResult only_mark = run({"/T", dir.write("mark.dat", "\xEF\xBB\xBF")});
+    EXPECT_EQ(only_mark.out, shown("Monday", "")) << "a file of the mark alone is empty";
 }
 
 // On a file without text, each draw would step back over the same giant

@@ -37,7 +37,33 @@ TEST(ShowEntryText, should_write_the_title_then_the_entry_with_each_bar_as_a_lin
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        show_entry_text("Monday", c.entry.c_str(), c.cut_before_lf);
+        show_entry_text("Monday", c.entry.c_str(), c.cut_before_lf, false);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nMonday's Thought...\n\n" + c.shown + "\n")
+            << testing::PrintToString(c.entry);
+        testing::internal::CaptureStdout();
+        show_entry_text("Monday", c.entry.c_str(), c.cut_before_lf, true);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nMonday's Thought...\n\n" + c.shown + "\n")
+            << testing::PrintToString(c.entry) << " from a UTF-8 data file";
+    }
+}
+
+// Away from a terminal a UTF-8 entry goes out as a code page 437 one
+// does, byte for byte but the CR of its line end, ill-formed parts and
+// U+FEFF included.
+TEST(ShowEntryText, should_write_a_utf8_entry_to_a_pipe_as_its_bytes)
+{
+    struct Case {
+        std::string entry;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\xD0\xA0\xD1\x83|\xE4\xB8\xAD\r\n", "\xD0\xA0\xD1\x83\n\xE4\xB8\xAD\n"},
+        {"\xEF\xBB\xBF" "a\xC2\x85\xE4\xB8|\x80", "\xEF\xBB\xBF" "a\xC2\x85\xE4\xB8\n\x80"},
+        {"\xCC\x81\x1B[31m", "\xCC\x81\x1B[31m"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        show_entry_text("Monday", c.entry.c_str(), false, true);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nMonday's Thought...\n\n" + c.shown + "\n")
             << testing::PrintToString(c.entry);
     }

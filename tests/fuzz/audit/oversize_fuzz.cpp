@@ -1,7 +1,9 @@
 // The checking tool's measure over arbitrary entries and screens, and
 // its quick pass over arbitrary file bytes: the measure agrees with a
-// walk over every byte, and the quick pass, by either instruction set,
-// passes over exactly the reads that surely fit.
+// walk over every byte, and on the same read taken as the text of a
+// UTF-8 data file gives the answer its ASCII shadow gets; the quick
+// pass, by either instruction set, passes over exactly the reads that
+// surely fit.
 #include <string>
 
 #include "audit/fitting_reads.h"
@@ -9,6 +11,7 @@
 #include "fuzz_input.h"
 #include "platform/byte_masks.h"
 #include "support/audit_model.h"
+#include "support/utf8_shadow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (pos < bytes.size()) {
         ModelRead read = audit_model_read(bytes, pos);
         FUZZ_CHECK(entry_is_oversized(read.text.c_str(), limits) == walked_oversized(read.text, limits));
+        std::string shadow = utf8_shadow(read.text);
+        FUZZ_CHECK(entry_is_oversized_utf8(read.text.c_str(), limits) == walked_oversized(shadow, limits));
         pos = read.next;
     }
 

@@ -1,13 +1,16 @@
 // The import over arbitrary input, through the function the tool reads
 // each input with: the collection is read as the tool reads it (in the
-// fortune format or one entry a line, as UTF-8 or in a named character
-// set, or as a data file) on an arbitrary screen, into a data file and
-// rejects in memory.
+// fortune format, one entry a line or as its start shows, as UTF-8 or
+// in a named character set, or as a data file) on an arbitrary screen,
+// into a data file and rejects in memory.
 // Every entry read is written or rejected; every entry written is a data
 // file's entry that fits: no control byte, CR or LF in it, and the
 // viewer, psieve and paudit, by their own rules, all take it there.
 // The reader alone, over the same input, never holds a piece much
-// longer than its cap.
+// longer than its cap, and each entry it gives is laid out with every
+// character kept and no indentation stepping within a paragraph. A
+// width byte of FF (a width that other bytes give too) stands for the
+// default screen, 80 x 24.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,11 +24,12 @@
 #include "import/fortune.h"
 #include "import/recode.h"
 #include "import/run.h"
+#include "support/layout_faults.h"
 #include "support/real_rules.h"
 
 namespace {
 
-const char* const character_sets[] = {"UTF-16", "ISO-8859-1", "SHIFT_JIS", "UTF-8"};
+const char* const character_sets[] = {"UTF-16", "ISO-8859-1", "SHIFT_JIS", "UTF-8", "UTF-32", "IBM037"};
 constexpr int character_set_count = sizeof character_sets / sizeof character_sets[0];
 const char delimiters[] = {'%', '%', '%', '#', '|', '-', '*', '~'};
 
@@ -39,6 +43,7 @@ MemoryFile data_file;
 MemoryFile rejects;
 FortuneReader reader;
 FortuneEntry piece;
+ConvertedEntry laid_out;
 
 // Points an output of the run at a file in memory, emptied.
 void write_to(OutputFile* output, const MemoryFile& file)
@@ -47,6 +52,7 @@ void write_to(OutputFile* output, const MemoryFile& file)
     if (lseek(file.fd, 0, SEEK_SET) != 0)
         std::abort();
     output->shown = "standard output";
+    output->terminal = false;
     output->kind = output_to_stream;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
@@ -119,11 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in = {data, size};
     unsigned options = take_byte(&in);
-    int width = fit_min_width + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_width + 1));
+    unsigned width_byte = take_byte(&in);
+    int width = fit_min_width + static_cast<int>(width_byte % (fit_max_size - fit_min_width + 1));
     int height = fit_min_height + static_cast<int>(take_byte(&in) % (fit_max_size - fit_min_height + 1));
-    bool one_per_line = options & 1;
-    // The input read as the data file being written: one a line, in
-    // code page 437 or after the UTF-8 mark.
+    if (width_byte == 0xFF) {
+        width = fit_default_width;
+        height = fit_default_height;
+    }
+    // One entry a line, the fortune format or as its start shows; or as
+    // the data file being written: one a line, in code page 437 or after
+    // the UTF-8 mark.
+    FortuneReading reading = options & 8   ? fortune_reading_found
+                             : options & 1 ? fortune_reading_lines
+                                           : fortune_reading_fortune;
     CollectionFormat format = options & 0x80 ? collection_data_file : collection_as_given;
     ImportRun& run = runs[options & 2 ? 1 + (options >> 2) % character_set_count : 0];
     char delimiter = delimiters[(options >> 4) % sizeof delimiters];
@@ -132,11 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     run.arguments.delimiter = delimiter;
-    run.arguments.lines = one_per_line;
+    run.arguments.reading = reading;
     run.arguments.width = width;
     run.arguments.height = height;
     run.totals = ImportTotals{};
-    run.every_input_one_a_line = one_per_line || format == collection_data_file;
+    run.every_input_one_a_line = reading == fortune_reading_lines || format == collection_data_file;
     run.rejects_form = rejects_undecided;
     write_to(&run.output, data_file);
     write_to(&run.rejects, rejects);
@@ -148,6 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ImportTotals& totals = run.totals;
     if (notes.binary)
         FUZZ_CHECK(totals.read == 0);
+    else if (format == collection_data_file)
+        FUZZ_CHECK(notes.reading == fortune_reading_lines && !notes.reading_found);
+    else
+        FUZZ_CHECK((reading == fortune_reading_found ? notes.reading != fortune_reading_found : notes.reading == reading) &&
+                   notes.reading_found == (reading == fortune_reading_found));
     FUZZ_CHECK(totals.read == totals.written + totals.rejected + totals.oversized);
     FUZZ_CHECK(notes.windows_1252 <= totals.read);
     FUZZ_CHECK(check_data_file(contents(data_file), width, height) == totals.written);
@@ -156,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The reader on its own, for the size of what it holds.
     if (lseek(input.fd, 0, SEEK_SET) != 0)
         std::abort();
-    fortune_start(&reader, input.fd, delimiter, one_per_line, run.arguments.from ? &run.recoder : nullptr);
-    if (fortune_looks_binary(&reader))
+    fortune_start(&reader, input.fd, delimiter, reading, run.arguments.from ? &run.recoder : nullptr);
+    if (fortune_look_ahead(&reader))
         return 0;
     for (;;) {
         FortuneStep step = fortune_next(&reader, &piece);
@@ -165,6 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (step == fortune_end)
             break;
         FUZZ_CHECK(piece.raw.size() <= fortune_entry_cap + 128 * 1024);
+        if (piece.oversized)
+            continue;
+        ConvertOutcome outcome =
+            convert_entry(&run.charsets, piece.raw, reader.reading == fortune_reading_lines, fit_bound(width, height),
+                          &laid_out);
+        if (outcome != convert_empty) {
+            LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text);
+            FUZZ_CHECK(faults.characters_kept);
+            FUZZ_CHECK(faults.stair_steps == 0);
+        }
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // in a folder of its own: it ends with success, and its two outputs
 // together hold every entry of the data as a text-mode read gives it,
 // each in the output its judgement names, in file order, each LF
-// written as CR LF.
+// written as CR LF. A data file that starts with the UTF-8 mark is
+// judged as UTF-8 text after it, and both outputs start with the mark.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "console/console.h"
 #include "fuzz_input.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 #include "sieve/exit_codes.h"
 #include "sieve/judge.h"
 #include "sieve/sieve.h"
@@ -126,16 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Judged on the screen the tool saw.
     SieveLimits limits = sieve_limits(screen_size());
-    std::string text = text_mode_text(stored);
-    std::string ok = as_text(file_bytes("pithies.ok"));
-    std::string bad = as_text(file_bytes("pithies.bad"));
+    bool utf8 = utf8_has_mark(stored.data(), stored.size());
+    std::string text = text_mode_text(utf8 ? stored.substr(utf8_mark_length) : stored);
+    std::string ok = file_bytes("pithies.ok");
+    std::string bad = file_bytes("pithies.bad");
+    if (utf8) {
+        FUZZ_CHECK(utf8_has_mark(ok.data(), ok.size()) && utf8_has_mark(bad.data(), bad.size()));
+        ok.erase(0, utf8_mark_length);
+        bad.erase(0, utf8_mark_length);
+    }
+    ok = as_text(ok);
+    bad = as_text(bad);
     size_t ok_at = 0;
     size_t bad_at = 0;
     size_t start = 0;
     while (start < text.size()) {
         size_t lf = text.find('\n', start);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
-        bool is_bad = entry_is_bad(text.data() + start, static_cast<int>(end - start), limits);
+        int length = static_cast<int>(end - start);
+        bool is_bad = utf8 ? entry_is_bad_utf8(text.data() + start, length, limits)
+                           : entry_is_bad(text.data() + start, length, limits);
         std::string& output = is_bad ? bad : ok;
         size_t& at = is_bad ? bad_at : ok_at;
         FUZZ_CHECK(output.compare(at, end - start, text, start, end - start) == 0);
