@@ -182,7 +182,10 @@ ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
         std::printf("Following saying is too large for window mode!\a\n");
-        console_write_entry_text(entry, std::strlen(entry));
+        if (utf8)
+            console_write_utf8_entry_text(entry, std::strlen(entry));
+        else
+            console_write_entry_text(entry, std::strlen(entry));
         std::printf("\n\n");
         std::exit(viewer_exit_cannot_show);
     }

@@ -18,6 +18,7 @@
 #include "support/emulator.h"
 #include "support/model_console.h"
 #include "support/pty_session.h"
+#include "support/utf8_shadow.h"
 #include "viewer/entry.h"
 
 namespace {
@@ -412,86 +413,101 @@ ShadowedEntry random_entry(std::mt19937& random, int lines, int parts_per_line, 
     return e;
 }
 
-// The viewer against itself: on random UTF-8 entries at random screen
-// sizes its window refuses an entry exactly when it refuses the entry's
-// ASCII shadow, and draws it with its frame and title in the very cells
-// of the shadow's, on the model and on a terminal whose width tables
-// differ from ours. Where nothing moves the cursor back, every cell of
-// the text lies where the shadow's does: a character outside ASCII in
-// the cells of the shadow's x, every other byte in the cell of its own.
+// The viewer against itself: the window refuses a UTF-8 entry exactly
+// when it refuses the entry's ASCII shadow, and draws it with its frame
+// and title in the very cells of the shadow's, on the model and on a
+// terminal whose width tables differ from ours. Where nothing moves the
+// cursor back, every cell of the text lies where the shadow's does: a
+// character outside ASCII in the cells of the shadow's x, every other
+// byte in the cell of its own. Counts the entries drawn and refused.
+void expect_drawn_as_its_shadow(const ShadowedEntry& e, int width, int height, const char* day, int16_t colorset,
+                                int* drawn, int* refused)
+{
+    char title[32];
+    std::snprintf(title, sizeof title, " %s's Thought... ", day);
+    std::string what = testing::PrintToString(e.entry) + " on " + std::to_string(width) + " x " + std::to_string(height);
+    bool fits = frame_fits(frame_measure(title, e.entry.c_str(), true), width, height);
+    bool shadow_fits = frame_fits(frame_measure(title, e.shadow.c_str(), false), width, height);
+    ASSERT_EQ(fits, shadow_fits) << what;
+    if (!fits) {
+        ++*refused;
+        return;
+    }
+    ++*drawn;
+    std::unique_ptr<ConsoleModel> text = draw(e.entry, true, width, height, day, colorset);
+    std::unique_ptr<ConsoleModel> ascii = draw(e.shadow, false, width, height, day, colorset);
+    Frame f = find_frame(*ascii);
+    ASSERT_GT(f.top, 0);
+    for (int y = 1; y <= height; y++) {
+        for (int x = 1; x <= width; x++) {
+            const ConsoleCell& t = text->cells[y - 1][x - 1];
+            const ConsoleCell& a = ascii->cells[y - 1][x - 1];
+            ASSERT_EQ(t.attr, a.attr) << what << " at " << x << "," << y;
+            bool inside = x > f.left && x < f.right && y > f.top && y < f.bottom;
+            if (!inside) {
+                ASSERT_EQ(t.kind, cell_byte) << what << " at " << x << "," << y;
+                ASSERT_EQ(t.ch, a.ch) << what << " at " << x << "," << y;
+                continue;
+            }
+            if (e.moves)
+                continue;
+            if (t.kind == cell_byte) {
+                ASSERT_EQ(t.ch, a.ch) << what << " at " << x << "," << y;
+            } else if (a.ch != 'x') {
+                // An ASCII byte with the marks that join it (U+FE0F makes
+                // it two columns wide, its shadow an x more).
+                ASSERT_TRUE(t.kind == cell_char || t.kind == cell_wide) << what << " at " << x << "," << y;
+                ASSERT_EQ(static_cast<unsigned char>(e.entry[t.offset]), a.ch) << what << " at " << x << "," << y;
+            }
+        }
+    }
+    if (width > 120 || height > 40)
+        return;
+    // On the terminal: every cell of the frame and the title shows what
+    // the shadow's shows.
+    std::unique_ptr<Emulator> text_shown = shown(text.get());
+    std::unique_ptr<Emulator> ascii_shown = shown(ascii.get());
+    for (int y = f.top; y <= f.bottom; y++) {
+        for (int x = f.left; x <= f.right; x++) {
+            if (x > f.left && x < f.right && y > f.top && y < f.bottom)
+                continue;
+            ASSERT_EQ(text_shown->cell_text(x, y), ascii_shown->cell_text(x, y))
+                << what << " at " << x << "," << y << framed(text_shown->screen_text());
+            ASSERT_EQ(text_shown->foreground(x, y), ascii_shown->foreground(x, y)) << what;
+        }
+    }
+}
+
+// On random UTF-8 entries at random screen sizes: entries built here
+// from parts whose columns the test knows (the shadow counts them
+// itself, by the rule), and the tools' random entries with the shadow
+// the column function gives them.
 TEST(WindowShadow, should_refuse_and_frame_an_entry_as_it_does_its_ascii_shadow)
 {
     std::mt19937 random(24);
     int drawn = 0;
     int refused = 0;
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < 600; round++) {
         bool small = round % 8 != 0;
         int width = small ? 20 + static_cast<int>(random() % 141) : 20 + static_cast<int>(random() % 236);
         int height = small ? 6 + static_cast<int>(random() % 55) : 6 + static_cast<int>(random() % 250);
-        int lines = 1 + static_cast<int>(random() % static_cast<unsigned>(height));
-        ShadowedEntry e = random_entry(random, lines, 1 + static_cast<int>(random() % static_cast<unsigned>(width)),
-                                       round % 3 == 0);
+        ShadowedEntry e;
+        if (round % 2 == 0) {
+            int lines = 1 + static_cast<int>(random() % static_cast<unsigned>(height));
+            e = random_entry(random, lines, 1 + static_cast<int>(random() % static_cast<unsigned>(width)),
+                             round % 3 == 0);
+        } else {
+            std::string entry = random_utf8_entry(random, entry_buffer_size - 1 - 2) + "\r\n";
+            e = ShadowedEntry{entry, utf8_shadow(entry), entry.find_first_of("\b\a") != std::string::npos};
+        }
         const char* day = days[random() % 7];
         int16_t colorset = static_cast<int16_t>(random() % colorset_count);
-        char title[32];
-        std::snprintf(title, sizeof title, " %s's Thought... ", day);
-        bool fits = frame_fits(frame_measure(title, e.entry.c_str(), true), width, height);
-        bool shadow_fits = frame_fits(frame_measure(title, e.shadow.c_str(), false), width, height);
-        ASSERT_EQ(fits, shadow_fits) << testing::PrintToString(e.entry) << " on " << width << " x " << height;
-        if (!fits) {
-            refused++;
-            continue;
-        }
-        drawn++;
-        std::unique_ptr<ConsoleModel> text = draw(e.entry, true, width, height, day, colorset);
-        std::unique_ptr<ConsoleModel> ascii = draw(e.shadow, false, width, height, day, colorset);
-        Frame f = find_frame(*ascii);
-        ASSERT_GT(f.top, 0);
-        std::string what = testing::PrintToString(e.entry) + " on " + std::to_string(width) + " x " +
-                           std::to_string(height);
-        for (int y = 1; y <= height; y++) {
-            for (int x = 1; x <= width; x++) {
-                const ConsoleCell& t = text->cells[y - 1][x - 1];
-                const ConsoleCell& a = ascii->cells[y - 1][x - 1];
-                ASSERT_EQ(t.attr, a.attr) << what << " at " << x << "," << y;
-                bool inside = x > f.left && x < f.right && y > f.top && y < f.bottom;
-                if (!inside) {
-                    ASSERT_EQ(t.kind, cell_byte) << what << " at " << x << "," << y;
-                    ASSERT_EQ(t.ch, a.ch) << what << " at " << x << "," << y;
-                    continue;
-                }
-                if (e.moves)
-                    continue;
-                if (a.ch == 'x') {
-                    ASSERT_NE(t.kind, cell_byte) << what << " at " << x << "," << y;
-                } else if (t.kind == cell_byte) {
-                    ASSERT_EQ(t.ch, a.ch) << what << " at " << x << "," << y;
-                } else {
-                    // An ASCII byte with the marks that join it (U+FE0F
-                    // makes it two columns wide, its shadow an x more).
-                    ASSERT_TRUE(t.kind == cell_char || t.kind == cell_wide) << what << " at " << x << "," << y;
-                    ASSERT_EQ(static_cast<unsigned char>(e.entry[t.offset]), a.ch) << what << " at " << x << "," << y;
-                }
-            }
-        }
-        if (width > 120 || height > 40)
-            continue;
-        // On the terminal: every cell of the frame and the title shows
-        // what the shadow's shows.
-        std::unique_ptr<Emulator> text_shown = shown(text.get());
-        std::unique_ptr<Emulator> ascii_shown = shown(ascii.get());
-        for (int y = f.top; y <= f.bottom; y++) {
-            for (int x = f.left; x <= f.right; x++) {
-                if (x > f.left && x < f.right && y > f.top && y < f.bottom)
-                    continue;
-                ASSERT_EQ(text_shown->cell_text(x, y), ascii_shown->cell_text(x, y))
-                    << what << " at " << x << "," << y << framed(text_shown->screen_text());
-                ASSERT_EQ(text_shown->foreground(x, y), ascii_shown->foreground(x, y)) << what;
-            }
-        }
+        expect_drawn_as_its_shadow(e, width, height, day, colorset, &drawn, &refused);
+        if (testing::Test::HasFatalFailure())
+            return;
     }
-    EXPECT_GT(drawn, 100);
-    EXPECT_GT(refused, 50);
+    EXPECT_GT(drawn, 150);
+    EXPECT_GT(refused, 75);
 }
 
 // The 1023-byte buffer may cut a character at its end: the cut part
