@@ -3,6 +3,28 @@
 // input. With terminal_posix, which holds the terminal's modes and the
 // signal handlers, the only place that changes terminal modes and
 // writes escape sequences.
+//
+// A run takes the console through these stages, in this order, each
+// once at most; a stage has done all that the ones before it did
+// (console.stage):
+//
+//   untouched        nothing
+//   size known       /dev/tty opened, its size read (screen_size)
+//   set up           the copy of the screen made; where to paint and
+//                    whether standard input is the console's terminal
+//                    decided (the first other operation)
+//   terminal held    the signal handlers installed and the restore at
+//                    exit registered, just before the console first
+//                    asks for the cursor, takes the key mode or paints
+//   given back       drawing sent, the terminal's modes put back (exit)
+//
+// While the terminal is held, the key mode and what has been painted
+// come and go with stops and continues; terminal_posix keeps them, for
+// its handlers. Beside the stages, two things run their own course:
+// the cursor's place (asked of the terminal at most once, before any
+// drawing; an answer that came late is waited for, console.cursor) and
+// the exit screen (rehearsed, then dropped once newer drawing is sent,
+// console.exit_screen).
 #include "console/console.h"
 
 #include <cerrno>
@@ -38,27 +60,47 @@ struct Box {
     int left, top, right, bottom;
 };
 
+// How far a run has taken the console (above).
+enum Stage {
+    stage_untouched,
+    stage_size_known,
+    stage_set_up,
+    stage_terminal_held,
+    stage_given_back,
+};
+
+// The cursor's place as the terminal knows it.
+enum CursorQuery {
+    cursor_unasked,          // where_x and where_y would ask the terminal
+    cursor_settled,          // asked and answered, no terminal to ask, or
+                             // the console has drawn: never asked again
+    cursor_report_late,      // asked, no answer in time: the report may
+                             // still come, and is waited for at the way out
+    cursor_report_late_in_keys,   // so, and standard input reads that
+                                  // terminal: the report is also taken
+                                  // out of the keys when it comes
+};
+
+// The piece a signal that ends the program shows first.
+enum ExitScreen {
+    exit_screen_current,     // none, or made for what the terminal shows
+    exit_screen_rehearsing,  // being drawn: nothing is sent meanwhile
+    exit_screen_stale,       // drawn over since: dropped at the next send
+};
+
 struct Console {
-    bool size_known;
+    Stage stage;
     ScreenSize size;
     int terminal_width;       // the terminal's own size, above the cap
     int terminal_height;      // too; 0 where it gives none
-    bool tty_opened;
     int paint_fd;             // where the screen is drawn: the terminal, or -1
-    bool started;
-    bool restored;
-    bool way_back_ready;      // handlers installed, restore at exit
     bool stdin_is_console;    // standard input reads the console's terminal
-    bool cursor_asked;
-    bool drawn;               // the console drew or moved the cursor
-    bool report_expected;     // the cursor report may still come, late, among the keys
-    bool report_due;          // the query has had no answer yet
-    int64_t query_sent_ms;    // when it was sent
+    CursorQuery cursor;
+    int64_t query_sent_ms;    // when the cursor was asked for
     RenderState render;
     FarCursor far;
     Box last_paint;           // the cells the last paint sent
-    bool rehearsing;          // drawing the exit screen
-    bool exit_screen_stale;   // drawn since it was made: dropped at the next send
+    ExitScreen exit_screen;
     FarCursor far_before_rehearsal;
     unsigned char input[256]; // bytes read from standard input, not yet keys
     int input_count;
@@ -102,19 +144,11 @@ void restore_console();
 // the restore at exit. Until then signals keep their usual effect.
 void prepare_way_back()
 {
-    if (console.way_back_ready)
+    if (console.stage >= stage_terminal_held)
         return;
-    console.way_back_ready = true;
+    console.stage = stage_terminal_held;
     terminal_catch_signals();
     std::atexit(restore_console);
-}
-
-void open_terminal()
-{
-    if (console.tty_opened)
-        return;
-    console.tty_opened = true;
-    terminal.tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 // Bytes that arrived on the terminal while the console waited for its
@@ -185,8 +219,7 @@ bool query_cursor(int* x, int* y)
         }
     }
     keep_typed_ahead(reply, count);
-    console.report_expected = console.stdin_is_console;
-    console.report_due = true;
+    console.cursor = console.stdin_is_console ? cursor_report_late_in_keys : cursor_report_late;
     return false;
 }
 
@@ -197,16 +230,14 @@ bool query_cursor(int* x, int* y)
 void drop_late_report()
 {
     CursorReport report;
-    while (console.report_expected && cursor_report_find(console.input, console.input_count, console.terminal_width,
+    while (console.cursor == cursor_report_late_in_keys && cursor_report_find(console.input, console.input_count, console.terminal_width,
                                                          console.terminal_height, &report)) {
         int after = report.start + report.length;
         std::memmove(console.input + report.start, console.input + after,
                      static_cast<size_t>(console.input_count - after));
         console.input_count -= report.length;
-        if (report.on_screen) {
-            console.report_expected = false;
-            console.report_due = false;
-        }
+        if (report.on_screen)
+            console.cursor = cursor_settled;
     }
 }
 
@@ -219,9 +250,10 @@ void drop_late_report()
 void take_report_on_the_way_out()
 {
     int tty = terminal.tty_fd;
-    if (!console.report_due || !terminal.modes[0].changed || !terminal_in_foreground(tty))
+    bool due = console.cursor == cursor_report_late || console.cursor == cursor_report_late_in_keys;
+    if (!due || !terminal.modes[0].changed || !terminal_in_foreground(tty))
         return;
-    console.report_due = false;
+    console.cursor = cursor_settled;
     unsigned char seen[64];
     int count = 0;
     // The report may have begun among the keys not taken yet.
@@ -265,11 +297,11 @@ void take_report_on_the_way_out()
 // screen_size. Nothing here writes to the terminal or changes it.
 void start()
 {
-    if (console.started)
+    if (console.stage >= stage_set_up)
         return;
-    console.started = true;
-    console.pending_scan = -1;
     ScreenSize size = screen_size();
+    console.stage = stage_set_up;
+    console.pending_scan = -1;
     bool tty_usable = terminal.tty_fd >= 0 && terminal_in_foreground(terminal.tty_fd);
     bool stdin_tty = isatty(STDIN_FILENO);
     console.stdin_is_console = terminal.tty_fd >= 0 && stdin_tty && is_controlling_terminal(STDIN_FILENO);
@@ -288,8 +320,7 @@ void place_cursor(int x, int y)
 {
     if (x > model.width || y > model.height)
         console.far = FarCursor{true, false, x, y};
-    model.x = x < model.width ? x : model.width;
-    model.y = y < model.height ? y : model.height;
+    model_place_cursor(&model, x, y);
 }
 
 // The first look at the cursor, before anything is drawn, asks the
@@ -297,9 +328,9 @@ void place_cursor(int x, int y)
 // echoed nor held back for a line.
 void ask_cursor()
 {
-    if (console.cursor_asked || console.drawn)
+    if (console.cursor != cursor_unasked)
         return;
-    console.cursor_asked = true;
+    console.cursor = cursor_settled;
     if (console.paint_fd < 0)
         return;
     prepare_way_back();
@@ -316,17 +347,10 @@ void ask_cursor()
 void before_drawing()
 {
     start();
-    console.drawn = true;
-    if (!console.rehearsing)
-        console.exit_screen_stale = true;
-}
-
-void discard_changes()
-{
-    if (model.dirty_top != 0)
-        model_mark_clean(&model);
-    model.bells = 0;
-    model.cursor_moved = false;
+    if (console.cursor == cursor_unasked)
+        console.cursor = cursor_settled;
+    if (console.exit_screen != exit_screen_rehearsing)
+        console.exit_screen = exit_screen_stale;
 }
 
 // Notes the box around the cells about to be painted: what a repaint
@@ -369,21 +393,21 @@ bool send_paint(const char* bytes, size_t length)
     if (terminal_write_all(console.paint_fd, bytes, length))
         return true;
     console.paint_fd = -1;
-    discard_changes();
+    model_drop_changes(&model);
     return false;
 }
 
 void flush_output()
 {
-    if (!console.started || console.rehearsing)
+    if (console.stage < stage_set_up || console.exit_screen == exit_screen_rehearsing)
         return;
     if (console.paint_fd < 0) {
-        discard_changes();
+        model_drop_changes(&model);
         return;
     }
-    if (console.exit_screen_stale) {
+    if (console.exit_screen == exit_screen_stale) {
         terminal.exit_screen_length = 0;
-        console.exit_screen_stale = false;
+        console.exit_screen = exit_screen_current;
     }
     note_paint();
     bool finished = false;
@@ -409,14 +433,7 @@ void repaint()
     const Box& box = console.last_paint;
     if (box.top == 0)
         return;
-    for (int y = box.top; y <= box.bottom; y++) {
-        for (int x = box.left; x <= box.right; x++)
-            model.dirty[y - 1][x - 1] = true;
-    }
-    if (model.dirty_top == 0 || box.top < model.dirty_top)
-        model.dirty_top = box.top;
-    if (box.bottom > model.dirty_bottom)
-        model.dirty_bottom = box.bottom;
+    model_mark_changed(&model, box.left, box.top, box.right, box.bottom);
     // The terminal's cursor and colours are not known after the shell.
     render_start(&console.render, console.render.utf8, console.render.colors);
     console.far.unsent = console.far.active;
@@ -448,12 +465,13 @@ void take_up_after_continue()
 }
 
 // The way out: what is drawn goes to the terminal, then the terminal's
-// own mode comes back. Safe to call more than once.
+// own mode comes back. Registered as the terminal is first held; safe
+// to call more than once.
 void restore_console()
 {
-    if (!console.started || console.restored)
+    if (console.stage != stage_terminal_held)
         return;
-    console.restored = true;
+    console.stage = stage_given_back;
     flush_output();
     take_report_on_the_way_out();
     terminal_give_back(false);
@@ -567,9 +585,9 @@ static_assert(console_max_dimension <= 255, "a ScreenSize holds each dimension i
 
 ScreenSize screen_size()
 {
-    if (!console.size_known) {
-        console.size_known = true;
-        open_terminal();
+    if (console.stage == stage_untouched) {
+        console.stage = stage_size_known;
+        terminal.tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         int width = console_default_width;
         int height = console_default_height;
         struct winsize ws;
@@ -689,12 +707,12 @@ void console_begin_exit_screen()
     terminal.exit_screen_length = 0;
     model_copy(&model_before_rehearsal, &model);
     console.far_before_rehearsal = console.far;
-    console.rehearsing = true;
+    console.exit_screen = exit_screen_rehearsing;
 }
 
 void console_end_exit_screen()
 {
-    if (!console.rehearsing)
+    if (console.exit_screen != exit_screen_rehearsing)
         return;
     // Made for a terminal in any state: what was drawn before may not
     // have reached it yet, or only in part, and after a stop the shell
@@ -707,8 +725,7 @@ void console_end_exit_screen()
         length += put_far_cursor(terminal_exit_screen + length, sizeof terminal_exit_screen - length, &state);
     model_copy(&model, &model_before_rehearsal);
     console.far = console.far_before_rehearsal;
-    console.rehearsing = false;
-    console.exit_screen_stale = false;
+    console.exit_screen = exit_screen_current;
     // A piece too large for its room is not kept: better no blanking
     // than half of one.
     if (finished && console.paint_fd >= 0)

@@ -324,3 +324,26 @@ void model_mark_clean(ConsoleModel* m)
     m->dirty_top = 0;
     m->dirty_bottom = 0;
 }
+
+void model_drop_changes(ConsoleModel* m)
+{
+    if (m->dirty_top != 0)
+        model_mark_clean(m);
+    m->bells = 0;
+    m->cursor_moved = false;
+}
+
+void model_mark_changed(ConsoleModel* m, int left, int top, int right, int bottom)
+{
+    for (int y = top; y <= bottom; y++) {
+        for (int x = left; x <= right; x++)
+            m->dirty[y - 1][x - 1] = true;
+    }
+    mark_rows(m, top, bottom);
+}
+
+void model_place_cursor(ConsoleModel* m, int x, int y)
+{
+    m->x = clamp(x, 1, m->width);
+    m->y = clamp(y, 1, m->height);
+}

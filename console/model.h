@@ -106,3 +106,15 @@ void model_copy(ConsoleModel* to, const ConsoleModel* from);
 
 // Marks every cell clean, as when the terminal shows them all.
 void model_mark_clean(ConsoleModel* m);
+
+// Drops every change not yet rendered, the bells and the cursor's move
+// with the cells: nothing is to be sent of them.
+void model_drop_changes(ConsoleModel* m);
+
+// Marks the cells from (left, top) to (right, bottom), on the screen,
+// as changed, so that the next render sends them again.
+void model_mark_changed(ConsoleModel* m, int left, int top, int right, int bottom);
+
+// Puts the cursor on screen cell (x, y), or the nearest cell to it,
+// without counting it as a move: the terminal's cursor is there.
+void model_place_cursor(ConsoleModel* m, int x, int y);

@@ -453,6 +453,47 @@ TEST_F(ModelTest, should_copy_the_state_and_the_cells_of_its_screen)
     }
 }
 
+TEST_F(ModelTest, should_drop_every_change_and_mark_a_box_changed_again)
+{
+    write("a\a\ab");
+    model_drop_changes(m);
+    EXPECT_EQ(m->dirty_top, 0);
+    EXPECT_EQ(m->bells, 0);
+    EXPECT_FALSE(m->cursor_moved);
+    EXPECT_FALSE(m->dirty[0][0]);
+    EXPECT_EQ(text(1, 1, 2), "ab") << "the cells stay as written";
+
+    model_mark_changed(m, 3, 4, 5, 6);
+    EXPECT_EQ(m->dirty_top, 4);
+    EXPECT_EQ(m->dirty_bottom, 6);
+    for (int y = 1; y <= 25; y++) {
+        for (int x = 1; x <= 80; x++)
+            EXPECT_EQ(m->dirty[y - 1][x - 1], x >= 3 && x <= 5 && y >= 4 && y <= 6) << x << "," << y;
+    }
+    model_mark_changed(m, 1, 2, 1, 2);
+    EXPECT_EQ(m->dirty_top, 2) << "the rows widen to take both";
+    EXPECT_EQ(m->dirty_bottom, 6);
+    EXPECT_FALSE(m->cursor_moved);
+}
+
+TEST_F(ModelTest, should_place_the_cursor_on_the_nearest_cell_without_a_move)
+{
+    const struct {
+        int x, y, want_x, want_y;
+    } cases[] = {
+        {7, 9, 7, 9},
+        {80, 25, 80, 25},
+        {200, 9, 80, 9},
+        {7, 300, 7, 25},
+    };
+    for (const auto& c : cases) {
+        model_place_cursor(m, c.x, c.y);
+        EXPECT_EQ(m->x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(m->y, c.want_y) << c.x << "," << c.y;
+        EXPECT_FALSE(m->cursor_moved) << "the terminal's cursor is already there";
+    }
+}
+
 // Whatever is written, bytes or text, a wide character's halves stay
 // together, the cursor stays in the window, and outside the window
 // only a half that lost its other half changes.
