@@ -1,5 +1,6 @@
 #include "audit/fitting_reads.h"
 
+#include "platform/ascii.h"
 #include "platform/byte_masks.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, in
             mask &= mask - 1;
             unsigned char c = bytes[at];
             // A NUL cuts the read's text short, and a Ctrl-Z ends the data.
-            if (c == '\0' || c == 0x1A)
+            if (c == '\0' || c == ascii_ctrl_z)
                 return false;
             bool is_bar = c == '|';
             bool is_lf = c == '\n';

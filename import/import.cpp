@@ -24,6 +24,7 @@
 #include "import/recode.h"
 #include "import/run.h"
 #include "import/summary.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace {
@@ -313,8 +314,10 @@ void import_folder(ImportRun* run, const char* path, int folder)
             run->totals.unreadable++;
             continue;
         }
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, O_RDONLY) == 0)
-            import_file(run, shown.c_str(), fd);
+        int64_t length;
+        if (file_keep_opened(fd, true, &fd, &length) != file_open_ok)
+            continue;
+        import_file(run, shown.c_str(), fd);
         close(fd);
     }
 }

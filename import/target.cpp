@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace {
 
 // Symbolic links followed at most, as the system follows them.
@@ -16,11 +18,6 @@ std::string last_component(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool same_identity(const struct stat& st, dev_t device, ino_t inode)
-{
-    return st.st_dev == device && st.st_ino == inode;
 }
 
 // The place a name where nothing is puts a file: the name itself, or,
@@ -100,7 +97,7 @@ bool output_resolve(const char* path, OutputTarget* target)
     target->type = st.st_mode & S_IFMT;
     for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open_one;
-        if (fstat(stream, &open_one) == 0 && same_identity(open_one, st.st_dev, st.st_ino)) {
+        if (fstat(stream, &open_one) == 0 && same_file(open_one, st)) {
             target->stream = stream;
             return true;
         }

@@ -1,5 +1,9 @@
-// Letter case as the programs know it: only a to z change.
+// ASCII as the programs know it: letter case, where only a to z change,
+// and the byte that ends a text file's data.
 #pragma once
+
+// Ctrl-Z: in text mode the data ends before the first one.
+constexpr unsigned char ascii_ctrl_z = 0x1A;
 
 // c with a to z turned into A to Z; every other value unchanged.
 constexpr int ascii_upper(int c)

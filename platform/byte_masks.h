@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "platform/ascii.h"
+
 #if !defined(PITHIES_SIMD)
 #define PITHIES_SIMD 1
 #endif
@@ -66,7 +68,7 @@ inline ByteMasks bar_lf_cr_masks(const unsigned char* p)
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i ctrl_z = _mm_set1_epi8(0x1A);
+    const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(ascii_ctrl_z));
     for (int i = 0; i < byte_mask_width; i += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         m.bars |= matches_of_16(x, bar) << i;
@@ -79,7 +81,7 @@ inline ByteMasks bar_lf_cr_masks(const unsigned char* p)
         m.bars |= static_cast<uint64_t>(p[i] == '|') << i;
         m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
         m.crs |= static_cast<uint64_t>(p[i] == '\r') << i;
-        m.ctrl_zs |= static_cast<uint64_t>(p[i] == 0x1A) << i;
+        m.ctrl_zs |= static_cast<uint64_t>(p[i] == ascii_ctrl_z) << i;
     }
 #endif
     return m;
@@ -100,7 +102,7 @@ inline EndMasks end_lf_masks(const unsigned char* p)
 #if defined(__SSE2__)
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i ctrl_z = _mm_set1_epi8(0x1A);
+    const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(ascii_ctrl_z));
     __m128i any_ctrl_z = _mm_setzero_si128();
     for (int i = 0; i < byte_mask_width; i += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -115,7 +117,7 @@ inline EndMasks end_lf_masks(const unsigned char* p)
     for (int i = 0; i < byte_mask_width; i++) {
         m.ends |= static_cast<uint64_t>(p[i] == '|' || p[i] == '\n') << i;
         m.lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
-        m.ctrl_z = m.ctrl_z || p[i] == 0x1A;
+        m.ctrl_z = m.ctrl_z || p[i] == ascii_ctrl_z;
     }
 #endif
     return m;
@@ -153,7 +155,7 @@ inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
         uint64_t mask = 0;
         for (int i = 0; i < byte_mask_width; i += 16) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1A)), x);
+            __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(ascii_ctrl_z))), x);
             __m128i bar = _mm_cmpeq_epi8(x, _mm_set1_epi8('|'));
             mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, bar)))) << i;
         }
@@ -163,7 +165,7 @@ inline uint64_t bar_or_control_mask(const unsigned char* p, int available)
     uint64_t mask = 0;
     int n = available < byte_mask_width ? available : byte_mask_width;
     for (int i = 0; i < n; i++)
-        mask |= static_cast<uint64_t>(p[i] <= 0x1A || p[i] == '|') << i;
+        mask |= static_cast<uint64_t>(p[i] <= ascii_ctrl_z || p[i] == '|') << i;
     return mask;
 }
 
@@ -188,7 +190,7 @@ __attribute__((target("avx2"), always_inline)) inline ByteMasks bar_lf_cr_masks_
     const __m256i bar = _mm256_set1_epi8('|');
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    const __m256i ctrl_z = _mm256_set1_epi8(static_cast<char>(ascii_ctrl_z));
     return ByteMasks{matches_of_32(low, bar) | matches_of_32(high, bar) << 32,
                      matches_of_32(low, lf) | matches_of_32(high, lf) << 32,
                      matches_of_32(low, cr) | matches_of_32(high, cr) << 32,
@@ -202,7 +204,7 @@ __attribute__((target("avx2"), always_inline)) inline EndMasks end_lf_masks_avx2
     __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const __m256i bar = _mm256_set1_epi8('|');
     const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    const __m256i ctrl_z = _mm256_set1_epi8(static_cast<char>(ascii_ctrl_z));
     __m256i low_lfs = _mm256_cmpeq_epi8(low, lf);
     __m256i high_lfs = _mm256_cmpeq_epi8(high, lf);
     __m256i low_ends = _mm256_or_si256(low_lfs, _mm256_cmpeq_epi8(low, bar));
@@ -217,7 +219,7 @@ __attribute__((target("avx2"), always_inline)) inline GroupMasks end_lf_masks_of
 {
     const __m256i bar = _mm256_set1_epi8('|');
     const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+    const __m256i ctrl_z = _mm256_set1_epi8(static_cast<char>(ascii_ctrl_z));
     GroupMasks g;
     __m256i ctrl_zs = _mm256_setzero_si256();
 #pragma GCC unroll 4

@@ -160,6 +160,36 @@ int open_ignoring_case(const char* path, int flags)
     return open(resolved, flags | O_CLOEXEC);
 }
 
+FileOpenResult file_keep_opened(int fd, bool regular_only, int* fd_out, int64_t* length)
+{
+    if (fd < 0 && errno == ENXIO)
+        return file_open_not_regular;
+    if (fd < 0)
+        return file_open_failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return file_open_failed;
+    }
+    if (regular_only && !S_ISREG(st.st_mode)) {
+        close(fd);
+        return file_open_not_regular;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *fd_out = fd;
+    *length = st.st_size;
+    return file_open_ok;
+}
+
+FileOpenResult regular_file_open(const char* path, bool ignoring_case, int* fd, int64_t* length)
+{
+    int flags = O_RDONLY | O_NONBLOCK;
+    int opened = ignoring_case ? open_ignoring_case(path, flags) : open(path, flags | O_CLOEXEC);
+    return file_keep_opened(opened, true, fd, length);
+}
+
 bool binary_file_open(BinaryFile* file, const char* path)
 {
     file->fd = -1;
@@ -168,19 +198,7 @@ bool binary_file_open(BinaryFile* file, const char* path)
     file->window_start = 0;
     file->window_length = 0;
     file->end_seen = INT64_MAX;
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
-    int fd = open_ignoring_case(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file->fd = fd;
-    file->length = st.st_size;
-    return true;
+    return regular_file_open(path, true, &file->fd, &file->length) == file_open_ok;
 }
 
 void binary_file_close(BinaryFile* file)
@@ -298,14 +316,17 @@ int binary_file_read_line(BinaryFile* file, int64_t pos, unsigned char* out, int
     return count;
 }
 
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool regular_file_readable(const char* path, bool ignoring_case)
 {
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ignoring_case ? open_ignoring_case(path, flags) : open(path, flags);
-    if (fd < 0)
+    int fd;
+    int64_t length;
+    if (regular_file_open(path, ignoring_case, &fd, &length) != file_open_ok)
         return false;
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
-    return regular;
+    return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/stat.h>
 
 // Bytes the binary reader holds of the file at a time.
 constexpr int binary_window_size = 64 * 1024;
@@ -30,6 +31,26 @@ struct BinaryFile {
 // (in byte order) that matches it ignoring the case of a-z. Returns a
 // file descriptor, or -1. Never blocks on a FIFO.
 int open_ignoring_case(const char* path, int flags);
+
+// What an open of a file found.
+enum FileOpenResult {
+    file_open_ok,
+    file_open_failed,       // nothing there, no permission, ...; errno tells
+    file_open_not_regular,  // a directory, a FIFO, a device
+};
+
+// Takes the result of an open made with O_NONBLOCK, so that the open of
+// a FIFO never waited for its other end: a descriptor, or -1 with errno
+// (ENXIO, a FIFO for writing with no reader, is not a regular file).
+// With regular_only, keeps it only when it is a regular file. Kept, it
+// reads and writes blocking from then on, in *fd, and *length is the
+// file's length; otherwise it is closed.
+FileOpenResult file_keep_opened(int fd, bool regular_only, int* fd_out, int64_t* length);
+
+// Opens a regular file for reading, as file_keep_opened keeps it: under
+// the name as given, or with ignoring_case as open_ignoring_case finds
+// it. Never blocks on a FIFO.
+FileOpenResult regular_file_open(const char* path, bool ignoring_case, int* fd, int64_t* length);
 
 // Opens a regular file for binary reading and takes its length. Returns
 // false, with the file closed, when the path names nothing readable or
@@ -60,6 +81,10 @@ int64_t binary_file_find_first(BinaryFile* file, unsigned char byte, int64_t low
 // bytes were copied; at the end of the file that is 0 and out is left
 // as it was.
 int binary_file_read_line(BinaryFile* file, int64_t pos, unsigned char* out, int size);
+
+// Whether a and b describe one file, under whatever names it has: the
+// same device and inode number.
+bool same_file(const struct stat& a, const struct stat& b);
 
 // Whether path names a regular file that can be opened for reading:
 // under that name exactly, or with ignoring_case as open_ignoring_case

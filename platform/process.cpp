@@ -76,3 +76,8 @@ const char* process_environment(const char* name)
 {
     return std::getenv(name);
 }
+
+bool process_asks_help(const char* argument)
+{
+    return argument[0] == '?' || (argument[0] != '\0' && argument[1] == '?') || std::strcmp(argument, "--help") == 0;
+}

@@ -26,6 +26,11 @@ void process_check_standard_output(const char* program, int failure_code);
 // short, NUL-terminated, if it does not fit.
 void process_own_path(const char* argv0, char* out, size_t size);
 
+// Whether a tool's first argument asks for its help screen: its first
+// or second character is '?' (?, /?, -? and x? all ask), or it is the
+// word --help.
+bool process_asks_help(const char* argument);
+
 // The value of the environment variable name, or nullptr when it is not
 // set.
 const char* process_environment(const char* name);

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 
@@ -11,33 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr unsigned char ctrl_z = 0x1A;
-
-// Takes the result of an open made with O_NONBLOCK (so that a FIFO never
-// makes it wait); with regular_only, keeps the descriptor only when it
-// is a regular file.
-TextOpenResult keep_opened(int fd, bool regular_only, int* fd_out)
-{
-    if (fd < 0 && errno == ENXIO)
-        return text_open_not_regular;   // a FIFO for writing with no reader
-    if (fd < 0)
-        return text_open_failed;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-        return text_open_failed;
-    }
-    if (regular_only && !S_ISREG(st.st_mode)) {
-        close(fd);
-        return text_open_not_regular;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    *fd_out = fd;
-    return text_open_ok;
-}
 
 // Reads the next block into the buffer. Returns false at the end of the
 // data (the file's end, a Ctrl-Z met before) or on a read error. The
@@ -79,7 +53,7 @@ void cut_at_ctrl_z(TextReader* reader, int limit)
     if (reader->clear_to >= limit)
         return;
     const unsigned char* from = reader->buffer + reader->clear_to;
-    const void* z = std::memchr(from, ctrl_z, static_cast<size_t>(limit - reader->clear_to));
+    const void* z = std::memchr(from, ascii_ctrl_z, static_cast<size_t>(limit - reader->clear_to));
     if (z != nullptr) {
         reader->end = static_cast<int>(static_cast<const unsigned char*>(z) - reader->buffer);
         reader->ended = true;
@@ -162,7 +136,8 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
     reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
-    return keep_opened(open_ignoring_case(path, O_RDONLY | O_NONBLOCK), true, &reader->fd);
+    int64_t length;
+    return regular_file_open(path, true, &reader->fd, &length);
 }
 
 void text_reader_close(TextReader* reader)
@@ -319,7 +294,8 @@ TextOpenResult text_writer_open_kept(TextWriter* writer, const char* path, bool*
             }
         }
     }
-    return keep_opened(fd, false, &writer->fd);
+    int64_t length;
+    return file_keep_opened(fd, false, &writer->fd, &length);
 }
 
 bool text_writer_empty(TextWriter* writer)

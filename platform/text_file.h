@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <sys/uio.h>
 
+#include "platform/files.h"
+
 // Bytes a reader takes from the file at a time: large enough that the
 // system call and its setup are paid for rarely, small enough that the
 // block stays in the processor's own cache while it is gone through,
@@ -22,12 +24,11 @@ constexpr int text_buffer_size = 64 * 1024;
 // Pieces of the caller's memory a writer keeps in its queue at most.
 constexpr int text_writer_piece_count = 256;
 
-// Why a text file could not be opened.
-enum TextOpenResult {
-    text_open_ok,
-    text_open_failed,       // nothing there, no permission, ...; errno tells
-    text_open_not_regular,  // a directory, a FIFO, a device
-};
+// Why a text file could not be opened: as any file (platform/files.h).
+using TextOpenResult = FileOpenResult;
+constexpr TextOpenResult text_open_ok = file_open_ok;
+constexpr TextOpenResult text_open_failed = file_open_failed;
+constexpr TextOpenResult text_open_not_regular = file_open_not_regular;
 
 // A regular file open for reading in text mode.
 struct TextReader {

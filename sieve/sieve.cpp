@@ -32,8 +32,6 @@ namespace {
 constexpr int line_buffer_size = 4096;
 constexpr int line_read_max = line_buffer_size - 1;
 
-constexpr char ctrl_z = 0x1A;
-
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
 
@@ -116,11 +114,6 @@ bool look_up_output(const char* name, struct stat* st)
     bool found = fstat(fd, st) == 0;
     close(fd);
     return found;
-}
-
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Takes the lock on an output, which the run holds until it ends, so
@@ -369,7 +362,7 @@ int sort_plain_entry(SieveRun* run, const char* p, const char* end)
         return 0;
     // The block is not cut at a Ctrl-Z; an entry that holds one, where
     // the data end, is left to the line read.
-    if (std::memchr(p, ctrl_z, static_cast<size_t>(length)) != nullptr)
+    if (std::memchr(p, ascii_ctrl_z, static_cast<size_t>(length)) != nullptr)
         return 0;
     advance_spinner(&run->spinner);
     TextWriter* output = output_for_entry(run, p, cr ? length - 1 : length);

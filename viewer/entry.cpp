@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -78,7 +79,7 @@ int64_t random_entry_offset(int64_t length, RandomGenerator* generator)
 bool entry_has_text(const char* entry)
 {
     for (const char* p = entry; *p != '\0'; p++) {
-        if (*p != ' ' && *p != '|' && *p != '\r' && *p != '\n' && *p != 0x1A)
+        if (*p != ' ' && *p != '|' && *p != '\r' && *p != '\n' && *p != ascii_ctrl_z)
             return true;
     }
     return false;
