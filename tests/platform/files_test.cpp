@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -83,6 +84,75 @@ TEST_F(BinaryFileTest, should_open_only_regular_files)
     EXPECT_FALSE(binary_file_open(file, dir.at("fifo").c_str())) << "a FIFO, without waiting for a writer";
     EXPECT_FALSE(binary_file_open(file, dir.at("missing").c_str()));
     EXPECT_FALSE(binary_file_open(file, "/dev/null")) << "a device";
+}
+
+// The one open of a regular file that every reader uses: what it keeps,
+// and why it keeps nothing else, without ever waiting on a FIFO.
+TEST(RegularFileOpen, should_keep_only_a_regular_file_and_say_why_not)
+{
+    TempDir dir;
+    dir.write("Ok.dat", "abc");
+    mkdir(dir.at("folder").c_str(), 0755);
+    ASSERT_EQ(mkfifo(dir.at("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        bool ignoring_case;
+        FileOpenResult result;
+        const char* what;
+    } cases[] = {
+        {dir.at("Ok.dat"), false, file_open_ok, "a regular file"},
+        {dir.at("OK.DAT"), true, file_open_ok, "found ignoring case"},
+        {dir.at("OK.DAT"), false, file_open_failed, "not found under that name exactly"},
+        {dir.at("missing"), true, file_open_failed, "nothing there"},
+        {dir.at("folder"), false, file_open_not_regular, "a directory"},
+        {dir.at("fifo"), false, file_open_not_regular, "a FIFO, without waiting for a writer"},
+        {"/dev/null", false, file_open_not_regular, "a device"},
+    };
+    for (const auto& c : cases) {
+        int fd = -1;
+        int64_t length = -1;
+        errno = 0;
+        FileOpenResult result = regular_file_open(c.path.c_str(), c.ignoring_case, &fd, &length);
+        EXPECT_EQ(result, c.result) << c.what;
+        if (result == file_open_ok) {
+            EXPECT_EQ(length, 3) << c.what;
+            EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << c.what << ": reads block from then on";
+            EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << c.what;
+            EXPECT_EQ(read_fd(fd), "abc") << c.what;
+            close(fd);
+        } else {
+            EXPECT_EQ(fd, -1) << c.what << ": nothing kept";
+        }
+        if (result == file_open_failed) {
+            EXPECT_EQ(errno, ENOENT) << c.what;
+        }
+    }
+    // A FIFO opened for writing with no reader is no regular file either;
+    // one opened for reading is kept where any file will do.
+    int fd = -1;
+    int64_t length = -1;
+    EXPECT_EQ(file_keep_opened(open(dir.at("fifo").c_str(), O_WRONLY | O_NONBLOCK), false, &fd, &length),
+              file_open_not_regular);
+    int reading = open(dir.at("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_EQ(file_keep_opened(reading, false, &fd, &length), file_open_ok);
+    EXPECT_EQ(fd, reading);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    close(fd);
+}
+
+TEST(SameFile, should_tell_one_file_under_two_names_from_two_files)
+{
+    TempDir dir;
+    std::string first = dir.write("first", "same");
+    std::string other = dir.write("other", "same");
+    ASSERT_EQ(link(first.c_str(), dir.at("linked").c_str()), 0);
+    struct stat a, b, c;
+    ASSERT_EQ(stat(first.c_str(), &a), 0);
+    ASSERT_EQ(stat(dir.at("linked").c_str(), &b), 0);
+    ASSERT_EQ(stat(other.c_str(), &c), 0);
+    EXPECT_TRUE(same_file(a, b)) << "a hard link";
+    EXPECT_TRUE(same_file(a, a));
+    EXPECT_FALSE(same_file(a, c)) << "another file of the same bytes";
 }
 
 TEST_F(BinaryFileTest, should_read_a_line_up_to_its_lf_or_the_buffer_limit)
