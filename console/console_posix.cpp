@@ -16,7 +16,9 @@
 //   terminal held    the signal handlers installed and the restore at
 //                    exit registered, just before the console first
 //                    asks for the cursor, takes the key mode or paints
-//   given back       drawing sent, the terminal's modes put back (exit)
+//                    (a run with no terminal never gets here)
+//   given back       drawing sent, a late cursor report taken, the
+//                    terminal's modes put back (at exit)
 //
 // While the terminal is held, the key mode and what has been painted
 // come and go with stops and continues; terminal_posix keeps them, for
