@@ -33,7 +33,7 @@ struct SecondWord {
     bool sets_apart;  // after a list's mark, or after column_gap blanks or more
 };
 
-SecondWord second_word(const char* line, const char* line_end)
+SecondWord second_word(const char* line, const char* line_end, Encoding encoding)
 {
     size_t length = static_cast<size_t>(line_end - line);
     size_t first = words_skip_space(line, length, 0);
@@ -42,7 +42,7 @@ SecondWord second_word(const char* line, const char* line_end)
     if (second == length)
         return SecondWord{0, 0, false};
     bool apart = second - first_end >= column_gap || is_list_mark(line + first, first_end - first);
-    return SecondWord{second, words_width(line, second), apart};
+    return SecondWord{second, words_width(encoding, line, second), apart};
 }
 
 // Whether a line's second word is set apart from its first (see above),
@@ -78,11 +78,11 @@ size_t paragraph_indent(const char* line, const char* line_end)
     return static_cast<size_t>(p - line);
 }
 
-Paragraph paragraph_at(const char* line, const char* end)
+Paragraph paragraph_at(const char* line, const char* end, Encoding encoding)
 {
     const char* line_end = paragraph_line_end(line, end);
     size_t indent = paragraph_indent(line, line_end);
-    SecondWord second = second_word(line, line_end);
+    SecondWord second = second_word(line, line_end, encoding);
     Paragraph p = {line, line_end, 1, indent, indent, 0};
     if (second.sets_apart) {
         p.rest_indent = second.column;
@@ -113,7 +113,7 @@ Paragraph paragraph_at(const char* line, const char* end)
     return p;
 }
 
-bool paragraph_is_prose(const Paragraph& paragraph, size_t room)
+bool paragraph_is_prose(const Paragraph& paragraph, size_t room, Encoding encoding)
 {
     if (paragraph.lines < 2)
         return false;
@@ -122,7 +122,7 @@ bool paragraph_is_prose(const Paragraph& paragraph, size_t room)
     for (int i = 0; i + 1 < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
         size_t indent = paragraph_indent(line, line_end);
-        if (words_width(line + indent, static_cast<size_t>(line_end - line) - indent) * 2 < room)
+        if (words_width(encoding, line + indent, static_cast<size_t>(line_end - line) - indent) * 2 < room)
             short_lines++;
         line = line_end + 1;
     }

@@ -9,14 +9,14 @@ namespace {
 std::wstring cleaned(const std::wstring& text)
 {
     std::wstring out = text;
-    clean_code_points(&out);
+    clean_code_points(&out, encoding_cp437);
     return out;
 }
 
 std::string lines_of(const std::string& text)
 {
     std::string out;
-    clean_lines(text, &out);
+    clean_lines(text, encoding_cp437, &out);
     return out;
 }
 

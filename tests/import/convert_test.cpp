@@ -53,7 +53,7 @@ int mismatches(int rounds)
     int wrong = 0;
     for (int round = 0; round < rounds; round++) {
         for (const Case& c : cases) {
-            ConvertOutcome outcome = convert_entry(charsets.get(), c.raw, c.bars_split_lines, bound_80x25, &entry);
+            ConvertOutcome outcome = convert_entry(charsets.get(), c.raw, c.bars_split_lines, bound_80x25, encoding_cp437, &entry);
             bool right = outcome == c.outcome && entry.read_as == c.read_as;
             if (outcome == convert_fits)
                 right = right && entry.text == c.text && entry.no_form == c.no_form;
@@ -71,7 +71,7 @@ TEST(ConvertEntry, should_read_clean_and_fit_an_entry)
     ASSERT_TRUE(charset_open(charsets.get()));
     ConvertedEntry entry;
     for (const Case& c : cases) {
-        EXPECT_EQ(convert_entry(charsets.get(), c.raw, c.bars_split_lines, bound_80x25, &entry), c.outcome) << c.what;
+        EXPECT_EQ(convert_entry(charsets.get(), c.raw, c.bars_split_lines, bound_80x25, encoding_cp437, &entry), c.outcome) << c.what;
         EXPECT_EQ(entry.read_as, c.read_as) << c.what;
         if (c.outcome == convert_fits) {
             EXPECT_EQ(entry.text, c.text) << c.what;

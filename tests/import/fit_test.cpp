@@ -98,9 +98,9 @@ TEST(FitBound, should_hold_on_a_larger_screen_what_it_holds_on_a_smaller_one)
     for (const auto& size : sizes) {
         for (const Edge& edge : edges_of(fit_bound(size[0], size[1]))) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0] + 1, size[1])));
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0], size[1] + 1)));
-            EXPECT_TRUE(real_verdicts(edge.at, size[0], size[1] + 1).all());
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0] + 1, size[1]), encoding_cp437));
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0], size[1] + 1), encoding_cp437));
+            EXPECT_TRUE(real_verdicts(edge.at, size[0], size[1] + 1, false).all());
         }
     }
 }
@@ -112,8 +112,8 @@ TEST(FitBound, should_hold_entries_at_the_bound_and_refuse_one_step_over)
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), b));
-            EXPECT_FALSE(fit_entry_holds(edge.over.data(), edge.over.size(), b));
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), b, encoding_cp437));
+            EXPECT_FALSE(fit_entry_holds(edge.over.data(), edge.over.size(), b, encoding_cp437));
         }
     }
 }
@@ -126,12 +126,12 @@ TEST(FitBound, should_be_what_the_viewer_and_both_tools_accept_on_every_screen)
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            RealVerdicts at = real_verdicts(edge.at, size[0], size[1]);
+            RealVerdicts at = real_verdicts(edge.at, size[0], size[1], false);
             EXPECT_TRUE(at.viewer_reads_whole);
             EXPECT_TRUE(at.viewer_shows);
             EXPECT_TRUE(at.sieve_keeps);
             EXPECT_TRUE(at.audit_passes);
-            EXPECT_FALSE(real_verdicts(edge.over, size[0], size[1]).all()) << "the bound could be wider";
+            EXPECT_FALSE(real_verdicts(edge.over, size[0], size[1], false).all()) << "the bound could be wider";
         }
     }
 }

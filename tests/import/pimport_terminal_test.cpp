@@ -15,6 +15,9 @@
 
 namespace {
 
+// The UTF-8 mark, with which a UTF-8 data file starts.
+const std::string mark = "\xEF\xBB\xBF";
+
 TEST(PimportTerminal, should_leave_the_output_as_it_was_when_a_signal_ends_it_part_way)
 {
     struct Case {
@@ -57,7 +60,7 @@ TEST(PimportTerminal, should_import_what_is_typed_up_to_the_end_of_input)
     s.type("typed in\n%\nat the terminal\n\x04");
     ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
     EXPECT_EQ(s.exit_code, 0);
-    EXPECT_EQ(read_file(dir.at("typed.dat")), "typed in\r\nat the terminal\r\n");
+    EXPECT_EQ(read_file(dir.at("typed.dat")), mark + "typed in\r\nat the terminal\r\n");
 }
 
 // What pimport sends a terminal, as characters: none of them a control
@@ -91,6 +94,7 @@ TEST(PimportTerminal, should_show_what_it_writes_to_a_terminal_as_glyphs_and_quo
     const Case cases[] = {
         {{"--rejects=-", "-o", "out.dat", "hostile"}, "\xE2\x86\x90]0;owned\xE2\x86\x90[2J\xE2\x86\x90[?25l"},
         {{"hostile"}, "caf\xC3\xA9 \xC2\xA2 fits"},
+        {{"--encoding=cp437", "hostile"}, "caf\xC3\xA9 \xC2\xA2 fits"},
         {{"a\x1b]0;owned\a.txt"}, "pimport: 'a'$'\\033'']0;owned'$'\\a''.txt': No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -146,7 +150,8 @@ PtyOptions terminal_of(int width, int height, const TempDir& dir)
 
 // psieve sorts the data file (name, holding data, in the terminal's
 // folder) all into pithies.ok, and paudit lists nothing, on that
-// terminal, whose size they say.
+// terminal, whose size they say. A UTF-8 data file's pithies.bad holds
+// the mark alone.
 void expect_the_tools_take_whole(const PtyOptions& options, const std::string& name, const std::string& data)
 {
     {
@@ -154,7 +159,7 @@ void expect_the_tools_take_whole(const PtyOptions& options, const std::string& n
         ASSERT_TRUE(s.start({PSIEVE_BINARY, name}));
         ASSERT_TRUE(s.wait_for_state(JobState::exited));
         EXPECT_EQ(s.exit_code, 0);
-        EXPECT_EQ(read_file(options.directory + "/pithies.bad"), "");
+        EXPECT_EQ(read_file(options.directory + "/pithies.bad"), data.compare(0, 3, mark) == 0 ? mark : "");
         EXPECT_TRUE(read_file(options.directory + "/pithies.ok") == data);
     }
     {
@@ -199,7 +204,7 @@ TEST(PimportTerminal, should_make_data_files_the_real_programs_take_whole_on_the
                                       dir.at("lines.txt")});
         ASSERT_EQ(made.exit_code, 0) << made.err;
         std::string data = read_file(dir.at("made.dat"));
-        std::string unchanged;
+        std::string unchanged = mark;
         for (const std::string& entry : at_bound)
             unchanged += entry + "\r\n";
         ASSERT_EQ(data.compare(0, unchanged.size(), unchanged), 0) << "entries at the bound are kept as they are";

@@ -46,6 +46,10 @@ struct PimportTest : testing::Test {
     TempDir dir;
     std::string binary = PIMPORT_BINARY;
     bool unprivileged = false;   // as nobody when the tests run as root
+    // Given before the test's own arguments: these tests hold the code
+    // page 437 data files of --encoding=cp437, byte for byte those the
+    // tool wrote before it wrote UTF-8. Empty for the tool's default.
+    std::string encoding = "--encoding=cp437";
 
     RunResult run(std::vector<std::string> arguments, const std::string& input = "",
                   const std::vector<std::string>& env = {})
@@ -60,6 +64,8 @@ struct PimportTest : testing::Test {
     // say); the folder and the user are the fixture's.
     RunResult run_with(std::vector<std::string> arguments, RunOptions options)
     {
+        if (!encoding.empty())
+            arguments.insert(arguments.begin(), encoding);
         arguments.insert(arguments.begin(), binary);
         options.directory = dir.path;
         options.unprivileged = unprivileged;

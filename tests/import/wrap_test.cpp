@@ -42,7 +42,7 @@ struct Wrapped {
 Wrapped wrap(const std::string& text, FitBound bound)
 {
     Wrapped w;
-    w.fits = wrap_entry(text, bound, &w.text);
+    w.fits = wrap_entry(text, bound, encoding_cp437, &w.text);
     return w;
 }
 
@@ -298,7 +298,7 @@ TEST(WrapEntry, should_keep_every_word_in_order_within_the_bound)
         for (char c : w.text)
             letters_out += c == ' ' || c == '|' ? "" : std::string(1, c);
         EXPECT_EQ(letters_out, letters_in);
-        EXPECT_EQ(layout_faults(text, w.text).stair_steps, 0);
+        EXPECT_EQ(layout_faults(text, w.text, encoding_cp437).stair_steps, 0);
     }
 }
 
@@ -371,7 +371,7 @@ TEST(WrapEntry, should_lay_random_prose_out_whole_without_orphans_or_stair_steps
         Wrapped w = wrap(text, b);
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ":\n" + text + "\n->\n" + w.text);
         expect_within_the_bound(w, b);
-        LayoutFaults faults = layout_faults(text, w.text);
+        LayoutFaults faults = layout_faults(text, w.text, encoding_cp437);
         ASSERT_TRUE(faults.characters_kept);
         ASSERT_EQ(faults.orphans, 0);
         ASSERT_EQ(faults.stair_steps, 0);

@@ -1,6 +1,6 @@
 // What a reader would hold against the layout of an entry, found from
-// the entry's lines before the layout (code page 437, LF between lines,
-// as the cleaning leaves them) and the display lines after it (joined
+// the entry's lines before the layout (in the data file's encoding, LF
+// between lines, as the cleaning leaves them) and the display lines after it (joined
 // by |), within the paragraphs the import finds (paragraph_at). Each
 // display line belongs to the paragraph of the input line its first
 // character comes from.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/paragraph.h"
+#include "import/words.h"
 
 struct LayoutFaults {
     // A display line of one or two words between two longer display
@@ -47,10 +48,14 @@ inline size_t indentation(const std::string& line)
     return n == std::string::npos ? line.size() : n;
 }
 
-inline size_t trimmed_length(const std::string& line)
+// The columns of a line without its indentation and trailing blanks.
+inline size_t trimmed_length(const std::string& line, Encoding encoding)
 {
     size_t last = line.find_last_not_of(' ');
-    return last == std::string::npos ? 0 : last + 1 - indentation(line);
+    if (last == std::string::npos)
+        return 0;
+    size_t first = indentation(line);
+    return words_width(encoding, line.data() + first, last + 1 - first);
 }
 
 inline int word_count(const std::string& line)
@@ -63,7 +68,7 @@ inline int word_count(const std::string& line)
 
 } // namespace layout_faults_detail
 
-inline LayoutFaults layout_faults(const std::string& lines, const std::string& text)
+inline LayoutFaults layout_faults(const std::string& lines, const std::string& text, Encoding encoding)
 {
     using namespace layout_faults_detail;
     LayoutFaults faults = {0, 0, true};
@@ -85,7 +90,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
             at_line++;
             continue;
         }
-        Paragraph p = paragraph_at(line, end);
+        Paragraph p = paragraph_at(line, end, encoding);
         for (int i = 0; i < p.lines; i++)
             paragraph_of[at_line++] = static_cast<int>(paragraphs.size());
         paragraphs.push_back(Indents{p.first_indent, p.rest_indent});
@@ -115,7 +120,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
     std::vector<Shown> display;
     int previous_paragraph = -1;
     for (const std::string& d : shown) {
-        Shown s = {-1, false, false, indentation(d), trimmed_length(d), word_count(d)};
+        Shown s = {-1, false, false, indentation(d), trimmed_length(d, encoding), word_count(d)};
         size_t at = kept_out.size();
         for (char c : d) {
             if (c != ' ')

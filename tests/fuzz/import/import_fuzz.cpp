@@ -80,8 +80,8 @@ void check_entry(const std::string& text, int width, int height)
         unsigned char u = static_cast<unsigned char>(c);
         FUZZ_CHECK(u >= 0x20 && u != 0x7F);
     }
-    FUZZ_CHECK(fit_entry_holds(text.data(), text.size(), fit_bound(width, height)));
-    RealVerdicts verdicts = real_verdicts(text, width, height);
+    FUZZ_CHECK(fit_entry_holds(text.data(), text.size(), fit_bound(width, height), encoding_cp437));
+    RealVerdicts verdicts = real_verdicts(text, width, height, false);
     FUZZ_CHECK(verdicts.viewer_reads_whole);
     FUZZ_CHECK(verdicts.viewer_shows);
     FUZZ_CHECK(verdicts.sieve_keeps);
@@ -188,9 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         ConvertOutcome outcome =
             convert_entry(&run.charsets, piece.raw, reader.reading == fortune_reading_lines, fit_bound(width, height),
-                          &laid_out);
+                          encoding_cp437, &laid_out);
         if (outcome != convert_empty) {
-            LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text);
+            LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text, encoding_cp437);
             FUZZ_CHECK(faults.characters_kept);
             FUZZ_CHECK(faults.stair_steps == 0);
         }
