@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <unigbrk.h>
-
 #include "import/fit.h"
 #include "import/wrap.h"
 #include "platform/utf8.h"
+#include "support/clusters.h"
 #include "support/layout_faults.h"
 
 namespace {
@@ -401,47 +400,11 @@ void expect_utf8_within_the_bound(const Wrapped& w, FitBound b)
     EXPECT_EQ(w.fits, static_cast<int>(shown.size()) <= b.lines && w.text.size() <= 1021u);
 }
 
-// The grapheme clusters of text, as libunistring finds them over all of
-// it, but the blanks.
-std::vector<std::string> clusters_but_blanks(const std::string& text)
-{
-    std::vector<std::string> clusters;
-    std::string breaks(text.size(), '\0');
-    u8_grapheme_breaks(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &breaks[0]);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = at + 1;
-        while (end < text.size() && breaks[end] == 0)
-            end++;
-        std::string cluster = text.substr(at, end - at);
-        if (cluster != " ")
-            clusters.push_back(cluster);
-        at = end;
-    }
-    return clusters;
-}
-
 // Whether every grapheme cluster of the lines of text comes out whole in
 // the display lines, in order: none split by a display line's end.
 bool clusters_whole(const std::string& text, const std::string& laid_out)
 {
-    std::vector<std::string> in;
-    for (const std::string& line : display_lines(lines_of({text}, "")))
-        (void)line;
-    size_t start = 0;
-    for (;;) {
-        size_t lf = text.find('\n', start);
-        for (const std::string& c : clusters_but_blanks(text.substr(start, lf == std::string::npos ? lf : lf - start)))
-            in.push_back(c);
-        if (lf == std::string::npos)
-            break;
-        start = lf + 1;
-    }
-    std::vector<std::string> out;
-    for (const std::string& line : display_lines(laid_out)) {
-        for (const std::string& c : clusters_but_blanks(line))
-            out.push_back(c);
-    }
-    return in == out;
+    return clusters_of_lines(text, '\n') == clusters_of_lines(laid_out, '|');
 }
 
 const std::string analects =
