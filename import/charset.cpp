@@ -197,10 +197,14 @@ void charset_to_utf8(const wchar_t* text, size_t length, std::string* out)
     char* o = start;
     for (size_t i = 0; i < length; i++) {
         auto c = static_cast<int32_t>(text[i]);
-        if (c < 0x80)
+        if (c < 0x80) {
             *o++ = static_cast<char>(c);
-        else
-            o += utf8_encode(c, o);
+            continue;
+        }
+        // The C library reads four-byte forms beyond U+10FFFF as code
+        // points of their own; they are no characters.
+        bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        o += utf8_encode(scalar ? c : utf8_replacement, o);
     }
     out->resize(base + static_cast<size_t>(o - start));
 }

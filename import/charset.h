@@ -71,6 +71,8 @@ CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length,
 // and became ?.
 long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, std::string* out);
 
-// Appends length code points (Unicode scalar values) to out in UTF-8:
-// every character as it is.
+// Appends length code points to out in UTF-8: every character as it is,
+// and U+FFFD for a code point that is no Unicode scalar value (a
+// surrogate, or beyond U+10FFFF, which the C library reads from
+// four-byte forms that UTF-8 does not allow).
 void charset_to_utf8(const wchar_t* text, size_t length, std::string* out);

@@ -106,6 +106,8 @@ TEST(ConvertEntry, should_keep_every_character_for_a_utf8_data_file)
         {"the mark and C1 controls inside", "\xEF\xBB\xBF" "a\xC2\x85" "b\xEF\xBB\xBF" "c", false, convert_fits, "abc",
          charset_read_utf8, 0},
         {"a combining accent", "e\xCC\x81t\xC3\xA9", false, convert_fits, "e\xCC\x81t\xC3\xA9", charset_read_utf8, 0},
+        {"a four-byte form beyond U+10FFFF, which the C library reads", "a\xF7\xB7\x90\x92" "b", false, convert_fits,
+         "a\xEF\xBF\xBD" "b", charset_read_utf8, 0},
         {"blanks only", "  \n\t\xEF\xBB\xBF\r\n", false, convert_empty, "", charset_read_utf8, 0},
         {"too tall for 80x25", tall(18), false, convert_too_large, "", charset_read_utf8, 0},
         {"a line of 50 wide characters, 100 columns", times(50, chinese), false, convert_fits,

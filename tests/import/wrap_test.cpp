@@ -518,6 +518,12 @@ TEST(WrapEntry, should_never_split_a_grapheme_cluster)
     Wrapped w = wrap(text, b, encoding_utf8);
     EXPECT_TRUE(clusters_whole(text, w.text)) << w.text;
     EXPECT_EQ(w.text.find("|\u0301"), std::string::npos) << w.text;
+    // Where the only blank holds one, the run is cut before it, and the
+    // next display line starts with the blank the accent is drawn on.
+    text = std::string(31, 'a') + " \u0301" + std::string(20, 'b');
+    w = wrap(text, b, encoding_utf8);
+    EXPECT_EQ(w.text, std::string(31, 'a') + "| \u0301" + std::string(20, 'b'));
+    EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << "the blank shows as text";
 }
 
 // Refilled, two lines of Chinese or Japanese (or English and Chinese)

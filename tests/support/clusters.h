@@ -42,3 +42,43 @@ inline std::vector<std::string> clusters_of_lines(const std::string& text, char 
         start = end + 1;
     }
 }
+
+// Whether laying out text (lines ended by LF) as laid_out (display lines
+// joined by |) split a grapheme cluster of text: a display line but the
+// first starts (after its blanks) with a character that starts no
+// cluster of text, each line of which starts one. Every character but
+// the blanks must be kept in order. Two lines joined may make one
+// cluster of what were two (a combining mark at the start of a line put
+// after a blank); that splits nothing.
+inline bool clusters_split(const std::string& text, const std::string& laid_out)
+{
+    std::vector<bool> starts(text.size() + 1, true);
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find('\n', line);
+        end = end == std::string::npos ? text.size() : end;
+        std::string breaks(end - line, '\0');
+        if (end > line)
+            u8_grapheme_breaks(reinterpret_cast<const uint8_t*>(text.data() + line), end - line, &breaks[0]);
+        for (size_t i = 1; i < breaks.size(); i++)
+            starts[line + i] = breaks[i] != 0;
+        line = end + 1;
+    }
+    std::vector<size_t> kept;   // where each character but blanks stands in text
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != ' ' && text[i] != '\n')
+            kept.push_back(i);
+    }
+    size_t seen = 0;
+    bool line_start = true;
+    for (char c : laid_out) {
+        if (c == '|') {
+            line_start = true;
+        } else if (c != ' ') {
+            if (line_start && seen > 0 && (seen >= kept.size() || !starts[kept[seen]]))
+                return true;
+            line_start = false;
+            seen++;
+        }
+    }
+    return false;
+}

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include <unigbrk.h>
 
 #include "import/paragraph.h"
 #include "import/words.h"
@@ -42,10 +45,21 @@ inline std::vector<std::string> split(const std::string& text, char separator)
     }
 }
 
-inline size_t indentation(const std::string& line)
+// The blanks a line starts with; in UTF-8 not the last of them where a
+// combining mark (or another character that joins the one before it)
+// follows, since the blank it is drawn on shows as part of the text.
+inline size_t indentation(const std::string& line, Encoding encoding)
 {
     size_t n = line.find_first_not_of(' ');
-    return n == std::string::npos ? line.size() : n;
+    if (n == std::string::npos)
+        return line.size();
+    if (encoding == encoding_utf8 && n > 0 && static_cast<unsigned char>(line[n]) >= 0x80) {
+        std::string breaks(line.size() - (n - 1), '\0');
+        u8_grapheme_breaks(reinterpret_cast<const uint8_t*>(line.data() + n - 1), breaks.size(), &breaks[0]);
+        if (breaks[1] == 0)
+            return n - 1;
+    }
+    return n;
 }
 
 // The columns of a line without its indentation and trailing blanks.
@@ -54,7 +68,7 @@ inline size_t trimmed_length(const std::string& line, Encoding encoding)
     size_t last = line.find_last_not_of(' ');
     if (last == std::string::npos)
         return 0;
-    size_t first = indentation(line);
+    size_t first = indentation(line, encoding);
     return words_width(encoding, line.data() + first, last + 1 - first);
 }
 
@@ -120,7 +134,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
     std::vector<Shown> display;
     int previous_paragraph = -1;
     for (const std::string& d : shown) {
-        Shown s = {-1, false, false, indentation(d), trimmed_length(d, encoding), word_count(d)};
+        Shown s = {-1, false, false, indentation(d, encoding), trimmed_length(d, encoding), word_count(d)};
         size_t at = kept_out.size();
         for (char c : d) {
             if (c != ' ')
@@ -130,7 +144,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
             size_t l = line_of[at];
             s.paragraph = paragraph_of[l];
             s.first = s.paragraph != previous_paragraph;
-            s.whole = d.substr(s.indent) == input[l].substr(indentation(input[l]));
+            s.whole = d.substr(s.indent) == input[l].substr(indentation(input[l], encoding));
             previous_paragraph = s.paragraph;
         }
         display.push_back(s);
