@@ -46,10 +46,12 @@ inline std::vector<std::string> clusters_of_lines(const std::string& text, char 
 // Whether laying out text (lines ended by LF) as laid_out (display lines
 // joined by |) split a grapheme cluster of text: a display line but the
 // first starts (after its blanks) with a character that starts no
-// cluster of text, each line of which starts one. Every character but
-// the blanks must be kept in order. Two lines joined may make one
-// cluster of what were two (a combining mark at the start of a line put
-// after a blank); that splits nothing.
+// cluster of text, each line of which starts one, unless a blank before
+// it on that display line stands for the blank its cluster starts with
+// (a blank that a combining mark is drawn on). Every character but the
+// blanks must be kept in order. Two lines joined may make one cluster of
+// what were two (a combining mark at the start of a line put after a
+// blank); that splits nothing.
 inline bool clusters_split(const std::string& text, const std::string& laid_out)
 {
     std::vector<bool> starts(text.size() + 1, true);
@@ -70,12 +72,22 @@ inline bool clusters_split(const std::string& text, const std::string& laid_out)
     }
     size_t seen = 0;
     bool line_start = true;
+    bool blank_before = false;   // at the start of a display line, after a blank
     for (char c : laid_out) {
         if (c == '|') {
             line_start = true;
-        } else if (c != ' ') {
-            if (line_start && seen > 0 && (seen >= kept.size() || !starts[kept[seen]]))
-                return true;
+            blank_before = false;
+        } else if (c == ' ') {
+            blank_before = line_start;
+        } else {
+            if (line_start && seen > 0) {
+                if (seen >= kept.size())
+                    return true;
+                size_t at = kept[seen];
+                bool on_its_blank = blank_before && at > 0 && text[at - 1] == ' ' && starts[at - 1];
+                if (!starts[at] && !on_its_blank)
+                    return true;
+            }
             line_start = false;
             seen++;
         }
