@@ -129,6 +129,23 @@ long long check_data_file(const std::string& data, int width, int height, Encodi
     return entries;
 }
 
+// Whether a display line of text (UTF-8, joined by |) takes more columns
+// than its room.
+bool holds_a_line_over_its_room(const std::string& text, FitBound bound)
+{
+    int line = 0;
+    for (size_t start = 0;; line++) {
+        size_t bar = text.find('|', start);
+        size_t end = bar == std::string::npos ? text.size() : bar;
+        int room = bar == std::string::npos ? bound.last_line : line == 0 ? bound.first_line : bound.middle_line;
+        if (utf8_line_columns(text.data() + start, end - start) > static_cast<uint64_t>(room))
+            return true;
+        if (bar == std::string::npos)
+            return false;
+        start = bar + 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -230,9 +247,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             LayoutFaults faults = layout_faults(laid_out.lines, laid_out.text, encoding);
             FUZZ_CHECK(faults.characters_kept);
-            FUZZ_CHECK(faults.stair_steps == 0);
             if (encoding == encoding_utf8)
                 FUZZ_CHECK(!clusters_split(laid_out.lines, laid_out.text));
+            // A grapheme cluster wider than a display line (a letter with
+            // dozens of marks that take a column each) cannot be laid
+            // out at all: such an entry is too large, however it goes.
+            if (encoding == encoding_utf8 && holds_a_line_over_its_room(laid_out.text, fit_bound(width, height))) {
+                FUZZ_CHECK(outcome == convert_too_large);
+                continue;
+            }
+            FUZZ_CHECK(faults.stair_steps == 0);
         }
     }
     return 0;
