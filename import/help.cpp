@@ -51,7 +51,7 @@ const char* const usage_text =
     "\n"
     "Exit status: 0 if every input was imported, 1 if an input could not be\n"
     "read, no entry was written or an output could not be written, 2 for a\n"
-    "usage error.\n"
+    "usage error, or when adding to a data file on standard output is refused.\n"
     "\n"
     "Examples: pimport -o quotes.dat /usr/share/games/fortunes/*\n"
     "          pimport -o quotes.dat quotes.dat more.txt    (add to it)\n"
