@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // What is known of the place before each byte of the line.
@@ -24,8 +25,20 @@ struct LineBreaks {
 };
 
 // Finds the clusters and break opportunities of text, length bytes of
-// well-formed UTF-8 with no line end, into breaks.
+// well-formed UTF-8 with no line end, into breaks. A text of which every
+// character stands alone (breaks_stands_alone), as most alphabetic text
+// does, has a cluster at each character and none wide: that is all it
+// finds there, without asking libunistring about the line.
 void breaks_find(const char* text, size_t length, LineBreaks* breaks);
+
+// Whether the character code (a Unicode scalar value) is a grapheme
+// cluster of its own wherever it stands among such characters and takes
+// one column by the shared measure wherever it stands on a line: ASCII
+// but its controls, and a character whose cluster break property in
+// libunistring is Other or Control and that counts exactly 1 even at a
+// line's start (so no mark, joiner, regional indicator, Hangul jamo or
+// prepended character, and nothing zero-width or wide).
+bool breaks_stands_alone(int32_t code);
 
 // Whether a grapheme cluster starts at text[at] (or at is the end).
 inline bool breaks_cluster_at(const LineBreaks& breaks, size_t at)
