@@ -32,8 +32,10 @@ size_t fill(const char* text, size_t length, size_t at, size_t room, bool* cut)
 }
 
 // Whether a display line may end at the blank text[at] (the blanks
-// around it dropped): a blank with a combining mark on it, or one that
-// is part of a cluster with what comes before it, is no place to break.
+// around it dropped, but one with a combining mark on it, which starts
+// the next display line as text): a run of blanks that is part of a
+// cluster with what comes before it is no place to break, and neither
+// is a lone blank with a mark on it.
 bool blank_break_at(const LineBreaks& breaks, const char* text, size_t length, size_t at)
 {
     size_t start = at;
@@ -42,7 +44,8 @@ bool blank_break_at(const LineBreaks& breaks, const char* text, size_t length, s
     size_t end = at;
     while (end < length && text[end] == ' ')
         end++;
-    return breaks_cluster_at(breaks, start) && breaks_cluster_at(breaks, end);
+    return breaks_cluster_at(breaks, start) &&
+           (breaks_cluster_at(breaks, end) || (end - start >= 2 && breaks_cluster_at(breaks, end - 1)));
 }
 
 // The same for UTF-8 text that is not ASCII, measured in columns, after
@@ -151,7 +154,8 @@ void layout_flow(Layout* layout, const char* text, size_t length, size_t first_i
         start_display_line(layout, indent);
         layout->out->append(text + at, trimmed(text, at, end) - at);
         at = end;
-        while (!cut && at < length && text[at] == ' ')
+        // The blanks where it ends go, but a blank a mark is drawn on.
+        while (!cut && at < length && text[at] == ' ' && (!measured || breaks_cluster_at(layout->breaks, at + 1)))
             at++;
         indent = rest_indent;
     }

@@ -524,6 +524,23 @@ TEST(WrapEntry, should_never_split_a_grapheme_cluster)
     w = wrap(text, b, encoding_utf8);
     EXPECT_EQ(w.text, std::string(31, 'a') + "| \u0301" + std::string(20, 'b'));
     EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << "the blank shows as text";
+    // Where blanks stand before the one that holds it, in a line wrapped
+    // by itself, the line breaks there: the blanks before it go, and the
+    // next display line starts with the blank the accent is drawn on,
+    // as a letter and its accents (here a halfwidth letter and its
+    // sound marks, a column each) that fill a display line end it.
+    const std::string marked_k = "K" + [] {
+        std::string marks;
+        for (int i = 0; i < 29; i++)
+            marks += "\uFF9F";
+        return marks;
+    }();
+    for (const std::string& filling : {std::string(30, 'x'), marked_k}) {
+        text = "ab\n" + filling + "   \u0301y\ncd";
+        w = wrap(text, b, encoding_utf8);
+        EXPECT_EQ(w.text, "ab|" + filling + "| \u0301y|cd");
+        EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << w.text;
+    }
 }
 
 // Refilled, two lines of Chinese or Japanese (or English and Chinese)
