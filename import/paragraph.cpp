@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <unigbrk.h>
+
+#include "import/breaks.h"
 #include "import/words.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -70,18 +74,27 @@ const char* paragraph_line_end(const char* line, const char* end)
     return lf ? static_cast<const char*>(lf) : end;
 }
 
-size_t paragraph_indent(const char* line, const char* line_end)
+size_t paragraph_indent(const char* line, const char* line_end, Encoding encoding)
 {
     const char* p = line;
     while (p < line_end && *p == ' ')
         p++;
-    return static_cast<size_t>(p - line);
+    size_t blanks = static_cast<size_t>(p - line);
+    if (encoding != encoding_utf8 || blanks == 0 || p == line_end || static_cast<unsigned char>(*p) < 0x80)
+        return blanks;
+    // After a blank, only a character that extends a cluster (a mark, a
+    // joiner, a spacing mark) joins it.
+    Utf8Sequence next = utf8_decode(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(line_end - p));
+    if (next.code == utf8_ill_formed || breaks_stands_alone(next.code) ||
+        uc_is_grapheme_break(' ', static_cast<ucs4_t>(next.code)))
+        return blanks;
+    return blanks - 1;
 }
 
 Paragraph paragraph_at(const char* line, const char* end, Encoding encoding)
 {
     const char* line_end = paragraph_line_end(line, end);
-    size_t indent = paragraph_indent(line, line_end);
+    size_t indent = paragraph_indent(line, line_end, encoding);
     SecondWord second = second_word(line, line_end, encoding);
     Paragraph p = {line, line_end, 1, indent, indent, 0};
     if (second.sets_apart) {
@@ -92,7 +105,7 @@ Paragraph paragraph_at(const char* line, const char* end, Encoding encoding)
         return p;
     const char* next = line_end + 1;
     const char* next_end = paragraph_line_end(next, end);
-    size_t rest = paragraph_indent(next, next_end);
+    size_t rest = paragraph_indent(next, next_end, encoding);
     if (sets_apart(next, next_end))
         return p;
     bool lined_up = second.offset > 0 && second.column == rest;
@@ -107,7 +120,7 @@ Paragraph paragraph_at(const char* line, const char* end, Encoding encoding)
             break;
         next = next_end + 1;
         next_end = paragraph_line_end(next, end);
-        if (paragraph_indent(next, next_end) != rest || sets_apart(next, next_end))
+        if (paragraph_indent(next, next_end, encoding) != rest || sets_apart(next, next_end))
             break;
     }
     return p;
@@ -121,7 +134,7 @@ bool paragraph_is_prose(const Paragraph& paragraph, size_t room, Encoding encodi
     const char* line = paragraph.start;
     for (int i = 0; i + 1 < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
+        size_t indent = paragraph_indent(line, line_end, encoding);
         if (words_width(encoding, line + indent, static_cast<size_t>(line_end - line) - indent) * 2 < room)
             short_lines++;
         line = line_end + 1;

@@ -33,8 +33,11 @@ Paragraph paragraph_at(const char* line, const char* end, Encoding encoding);
 // The end of the line that starts at line: its LF, or end.
 const char* paragraph_line_end(const char* line, const char* end);
 
-// The blanks a line starts with.
-size_t paragraph_indent(const char* line, const char* line_end);
+// The blanks a line of text in encoding starts with; in UTF-8 not the
+// last of them where a combining mark (or another character that joins
+// the one before it) follows, since the blank it is drawn on shows as
+// part of the text.
+size_t paragraph_indent(const char* line, const char* line_end, Encoding encoding);
 
 // Whether the paragraph reads as prose, written to a width rather than
 // broken line by line: fewer than half of its lines before the last are

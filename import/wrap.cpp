@@ -34,7 +34,7 @@ Plan plan_paragraph(const Layout* layout, const Paragraph& paragraph, const char
         size_t room = layout_room_ahead(layout, i, line_end == end);
         if (width > room)
             over = std::max(over, width - room);
-        least_indent = std::min(least_indent, paragraph_indent(line, line_end));
+        least_indent = std::min(least_indent, paragraph_indent(line, line_end, layout->encoding));
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
     }
@@ -51,7 +51,7 @@ void put_lines(Layout* layout, const Paragraph& paragraph, size_t shift)
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
+        size_t indent = paragraph_indent(line, line_end, layout->encoding);
         layout_put(layout, indent - shift, line + indent, static_cast<size_t>(line_end - line) - indent);
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
@@ -74,7 +74,7 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
+        size_t indent = paragraph_indent(line, line_end, layout->encoding);
         size_t length = static_cast<size_t>(line_end - line) - indent;
         size_t kept = kept_indent(layout, indent);
         bool last = line_end == end;
@@ -148,7 +148,7 @@ void join_words(const Paragraph& paragraph, bool keep_hang, Encoding encoding, s
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        const char* text = line + paragraph_indent(line, line_end);
+        const char* text = line + paragraph_indent(line, line_end, encoding);
         if (i == 0 && keep_hang) {
             words->append(text, paragraph.hang - paragraph.first_indent);
             text = line + paragraph.hang;

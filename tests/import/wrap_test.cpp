@@ -541,6 +541,13 @@ TEST(WrapEntry, should_never_split_a_grapheme_cluster)
         EXPECT_EQ(w.text, "ab|" + filling + "| \u0301y|cd");
         EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << w.text;
     }
+    // A line whose blanks end with one that holds an accent is indented
+    // by the blanks before it: it belongs with the lines indented as
+    // much, and where it is wrapped it goes on at their indentation.
+    text = "  ab\n   \u0301" + std::string(40, 'x') + "\n  cd";
+    w = wrap(text, b, encoding_utf8);
+    EXPECT_EQ(w.text, "  ab|   \u0301" + std::string(27, 'x') + "|  " + std::string(13, 'x') + "|  cd");
+    EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << w.text;
 }
 
 // Refilled, two lines of Chinese or Japanese (or English and Chinese)
