@@ -1,8 +1,10 @@
 #!/bin/sh
 # Times the viewer's framed window on an 80 x 25 pseudo-terminal, with a
 # key typed before it starts, against its plain-text display (/T) of the
-# same data file on the same terminal; then counts the viewer's write
-# calls to the terminal for one window.
+# same data file on the same terminal; then the window of a UTF-8 data
+# file's one entry of 1021 bytes of CJK characters against one of 1021
+# ASCII bytes (with the mark, and without it); then counts the viewer's
+# write calls to the terminal for one window.
 #
 #   bench/window_frame.sh [build dir]      (default: build)
 #
@@ -20,6 +22,29 @@ export LANG=C.UTF-8
 for round in 1 2 3; do
     "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" data/pithies.dat
     "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" /T data/pithies.dat
+done
+
+# One entry of 1021 bytes and its CR LF, in 17 display lines: 335 CJK
+# characters (670 columns) or 1005 ASCII letters, both fitting 80 x 25.
+awk 'BEGIN {
+    printf "\357\273\277" > "'"$dir"'/cjk.dat"
+    for (i = 0; i < 335; i++) {
+        if (i > 0 && i % 20 == 0) printf "|" > "'"$dir"'/cjk.dat"
+        printf "\344\270\255" > "'"$dir"'/cjk.dat"
+    }
+    printf "\r\n" > "'"$dir"'/cjk.dat"
+    for (i = 0; i < 1005; i++) {
+        if (i > 0 && i % 60 == 0) line = line "|"
+        line = line "w"
+    }
+    printf "\357\273\277%s\r\n", line > "'"$dir"'/ascii.dat"
+    printf "%s\r\n", line > "'"$dir"'/plain.dat"
+}'
+echo "== one entry of 1021 bytes: CJK, ASCII, ASCII without the mark"
+for round in 1 2 3; do
+    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/cjk.dat"
+    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/ascii.dat"
+    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/plain.dat"
 done
 
 echo "== write calls of one window (drawn, then blanked after the key)"

@@ -29,6 +29,8 @@
 // blink in bit 7.
 #pragma once
 
+#include <cstddef>
+
 #include "console/screen_size.h"
 
 // The screen size, read from the terminal once, when first asked. This
@@ -82,6 +84,22 @@ void console_write_char(int byte);
 // Writes the bytes of text up to its NUL, each as console_write_char
 // does.
 void console_write_text(const char* text);
+
+// Writes one display line of UTF-8 text at the cursor: bytes start to
+// start + length of text, from the display line's start. Its ASCII
+// bytes act as console_write_char's do. Every other character takes
+// the cells of the columns it counts (platform/utf8.h), with the
+// zero-width characters that join it: a wide one two cells (moved whole
+// to the next row where it would cross the window's right column), a
+// zero-width one with nothing before it that draws a cell a blank cell
+// of its own. On a terminal in a UTF-8 locale each shows as itself or
+// as U+FFFD, elsewhere as its plain letter or one ? a column (as
+// render_unit has it); the cell after it is placed afresh, so that a terminal that measures a character otherwise moves
+// nothing after it. The console keeps where each character lies in
+// text, not a copy: text must stay as it is until its cells are
+// blanked or written over. Overwriting either half of a wide character
+// blanks the other.
+void console_write_utf8(const char* text, size_t start, size_t length);
 
 // Sends what has been drawn since the last send to the terminal, in one
 // piece. Waiting for a key and the end of the program send it too.

@@ -1,6 +1,7 @@
 // The console's tunables, all in one place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Screen size when there is no terminal, or it reports a size of 0.
@@ -18,6 +19,22 @@ constexpr int late_report_wait_ms = 500;
 // How long an ESC waits for the rest of a key sequence before it
 // counts as the Esc key alone.
 constexpr int lone_escape_wait_ms = 50;
+
+// UTF-8 text that the console writes into cells is kept where it lies,
+// as an offset and a length into the caller's buffer: its characters
+// lie within the first this many bytes of it.
+constexpr size_t console_text_limit = 65535;
+// The bytes one cell holds at the most: a character and the zero-width
+// characters that join it. Further ones that join it are not kept (a
+// pile of marks on one base is no text any terminal draws well).
+constexpr size_t console_cell_text_max = 64;
+
+// The buffer that one visible operation (a frame, an erase) goes to
+// the terminal in. The largest window a 255 x 255 screen holds (253 x
+// 251 cells, colour changes on every row, 1023 bytes of text that each
+// take a U+FFFD and a cursor move) needs under 100 KiB; only what a
+// paint uses of it is ever touched.
+constexpr size_t console_output_size = 128 * 1024;
 
 // The attribute in force when a program starts: light grey on black.
 constexpr unsigned char console_start_attribute = 0x07;

@@ -70,7 +70,7 @@ struct Console {
 Console console = {};
 ConsoleModel model;
 ConsoleModel model_before_rehearsal;
-char output[64 * 1024];
+char output[console_output_size];
 
 int64_t monotonic_ms()
 {
@@ -661,6 +661,13 @@ void console_write_text(const char* text)
     model_write(&model, reinterpret_cast<const unsigned char*>(text), std::strlen(text));
 }
 
+void console_write_utf8(const char* text, size_t start, size_t length)
+{
+    before_drawing();
+    console.far.active = false;
+    model_write_utf8(&model, text, start, length);
+}
+
 void console_flush()
 {
     flush_output();
@@ -680,7 +687,7 @@ void console_begin_exit_screen()
 {
     start();
     terminal.exit_screen_length = 0;
-    std::memcpy(&model_before_rehearsal, &model, sizeof model);
+    model_copy(&model_before_rehearsal, &model);
     console.far_before_rehearsal = console.far;
     console.rehearsing = true;
 }
@@ -698,7 +705,7 @@ void console_end_exit_screen()
     size_t length = render_changes(&model, &state, terminal_exit_screen, sizeof terminal_exit_screen, &finished);
     if (finished && console.far.active)
         length += put_far_cursor(terminal_exit_screen + length, sizeof terminal_exit_screen - length, &state);
-    std::memcpy(&model, &model_before_rehearsal, sizeof model);
+    model_copy(&model, &model_before_rehearsal);
     console.far = console.far_before_rehearsal;
     console.rehearsing = false;
     console.exit_screen_stale = false;

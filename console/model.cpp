@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console_config.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -19,10 +20,41 @@ void mark_rows(ConsoleModel* m, int top, int bottom)
         m->dirty_bottom = bottom;
 }
 
+ConsoleCell& cell_at(ConsoleModel* m, int x, int y)
+{
+    return m->cells[y - 1][x - 1];
+}
+
+// The cell becomes a blank in the attribute it has.
+void blank_cell(ConsoleModel* m, int x, int y)
+{
+    ConsoleCell& cell = cell_at(m, x, y);
+    cell = ConsoleCell{' ', cell.attr, cell_byte, 0, 0};
+    m->dirty[y - 1][x - 1] = true;
+    mark_rows(m, y, y);
+}
+
+// Before a cell changes: the other half of the wide character it holds
+// is blanked, so that no half is left without the other.
+void release(ConsoleModel* m, int x, int y)
+{
+    unsigned char kind = cell_at(m, x, y).kind;
+    if (kind == cell_wide && x < m->width)
+        blank_cell(m, x + 1, y);
+    else if (kind == cell_wide_right && x > 1)
+        blank_cell(m, x - 1, y);
+}
+
+void put_cell(ConsoleModel* m, int x, int y, ConsoleCell cell)
+{
+    release(m, x, y);
+    m->cells[y - 1][x - 1] = cell;
+    m->dirty[y - 1][x - 1] = true;
+}
+
 void store(ConsoleModel* m, int x, int y, unsigned char ch)
 {
-    m->cells[y - 1][x - 1] = ConsoleCell{ch, m->attr};
-    m->dirty[y - 1][x - 1] = true;
+    put_cell(m, x, y, ConsoleCell{ch, m->attr, cell_byte, 0, 0});
 }
 
 void blank_row(ConsoleModel* m, int y)
@@ -31,8 +63,25 @@ void blank_row(ConsoleModel* m, int y)
         store(m, x, y, ' ');
 }
 
+// Blanks, whole, every wide character that the window's left or right
+// edge cuts, so that what moves inside the window moves whole.
+void cut_at_window_edges(ConsoleModel* m)
+{
+    for (int y = m->top; y <= m->bottom; y++) {
+        if (cell_at(m, m->left, y).kind == cell_wide_right) {
+            release(m, m->left, y);
+            blank_cell(m, m->left, y);
+        }
+        if (cell_at(m, m->right, y).kind == cell_wide) {
+            release(m, m->right, y);
+            blank_cell(m, m->right, y);
+        }
+    }
+}
+
 void scroll_window_up(ConsoleModel* m)
 {
+    cut_at_window_edges(m);
     size_t span = static_cast<size_t>(m->right - m->left + 1);
     for (int y = m->top; y < m->bottom; y++) {
         std::memcpy(&m->cells[y - 1][m->left - 1], &m->cells[y][m->left - 1], span * sizeof(ConsoleCell));
@@ -40,6 +89,20 @@ void scroll_window_up(ConsoleModel* m)
     }
     blank_row(m, m->bottom);
     mark_rows(m, m->top, m->bottom);
+}
+
+// After a cell: past the window's right column the cursor goes to the
+// next row, and below its bottom row the window scrolls.
+void wrap_cursor(ConsoleModel* m)
+{
+    if (m->x > m->right) {
+        m->x = m->left;
+        m->y++;
+    }
+    if (m->y > m->bottom) {
+        scroll_window_up(m);
+        m->y = m->bottom;
+    }
 }
 
 void write_byte(ConsoleModel* m, unsigned char byte)
@@ -66,13 +129,54 @@ void write_byte(ConsoleModel* m, unsigned char byte)
         m->x++;
         break;
     }
-    if (m->x > m->right) {
-        m->x = m->left;
-        m->y++;
+    wrap_cursor(m);
+}
+
+bool is_teletype_move(int32_t code)
+{
+    return code == 7 || code == 8 || code == 10 || code == 13;
+}
+
+// Whether a unit joins the cell before it: a zero-width character that
+// has no cell of its own (U+FE0F that widens its cell among them).
+bool joins_cell(const Utf8Unit& unit)
+{
+    return !unit.own_cell && (unit.columns == 0 || unit.shown == 0xFE0F);
+}
+
+// Stores a character of the text at the cursor: length bytes from
+// offset, columns 1 or 2 wide, and moves the cursor past it.
+void store_character(ConsoleModel* m, size_t offset, size_t length, int columns)
+{
+    unsigned char kind = columns == 2 ? cell_wide : cell_char;
+    if (columns == 2 && m->x == m->right) {
+        if (m->left == m->right) {
+            kind = cell_squeezed;
+            columns = 1;
+        } else {
+            // It would cross the right column: it goes to the next row whole.
+            m->x = m->right + 1;
+            wrap_cursor(m);
+        }
     }
-    if (m->y > m->bottom) {
-        scroll_window_up(m);
-        m->y = m->bottom;
+    int x = m->x;
+    int y = m->y;
+    put_cell(m, x, y, ConsoleCell{' ', m->attr, kind, static_cast<uint16_t>(offset), static_cast<uint16_t>(length)});
+    if (columns == 2)
+        put_cell(m, x + 1, y, ConsoleCell{' ', m->attr, cell_wide_right, 0, 0});
+    mark_rows(m, y, y);
+    m->x += columns;
+    wrap_cursor(m);
+}
+
+// Blanks every cell that shows a character of the text before.
+void forget_text(ConsoleModel* m)
+{
+    for (int y = 1; y <= m->height; y++) {
+        for (int x = 1; x <= m->width; x++) {
+            if (cell_at(m, x, y).kind != cell_byte)
+                blank_cell(m, x, y);
+        }
     }
 }
 
@@ -91,12 +195,13 @@ void model_init(ConsoleModel* m, int width, int height, int x, int y)
     m->attr = console_start_attribute;
     m->bells = 0;
     m->cursor_moved = false;
+    m->text = nullptr;
     // Only the screen in use is ever looked at, so only its cells are
     // filled: a run that never paints touches a few pages of the copy,
     // not all of it.
     for (int row = 0; row < m->height; row++) {
         for (int col = 0; col < m->width; col++)
-            m->cells[row][col] = ConsoleCell{' ', console_start_attribute};
+            m->cells[row][col] = ConsoleCell{' ', console_start_attribute, cell_byte, 0, 0};
     }
     model_mark_clean(m);
 }
@@ -159,6 +264,57 @@ void model_write(ConsoleModel* m, const unsigned char* bytes, size_t count)
     for (size_t i = 0; i < count; i++)
         write_byte(m, bytes[i]);
     m->cursor_moved = true;
+}
+
+void model_write_utf8(ConsoleModel* m, const char* text, size_t start, size_t length)
+{
+    if (text != m->text) {
+        if (m->text != nullptr)
+            forget_text(m);
+        m->text = text;
+    }
+    if (start >= console_text_limit)
+        return;
+    size_t end = length < console_text_limit - start ? start + length : console_text_limit;
+    Utf8Columns line;
+    utf8_columns_start(&line);
+    for (size_t at = start; at < end;) {
+        Utf8Unit base = utf8_next_unit(&line, text + at, end - at);
+        // The zero-width characters that join it, as far as a cell holds
+        // them; the cell counts their columns all the same.
+        size_t taken = static_cast<size_t>(base.length);
+        size_t kept = taken;
+        int columns = base.columns;
+        while (at + taken < end) {
+            Utf8Columns after = line;
+            Utf8Unit next = utf8_next_unit(&after, text + at + taken, end - at - taken);
+            if (!joins_cell(next))
+                break;
+            line = after;
+            if (kept == taken && taken + static_cast<size_t>(next.length) <= console_cell_text_max)
+                kept += static_cast<size_t>(next.length);
+            taken += static_cast<size_t>(next.length);
+            columns += next.columns;
+        }
+        bool ascii = base.shown >= 0 && base.shown < 0x80;
+        if (ascii && (taken == 1 || is_teletype_move(base.shown)))
+            write_byte(m, static_cast<unsigned char>(base.shown));
+        else if (columns > 0)
+            store_character(m, at, kept, columns > 2 ? 2 : columns);
+        at += taken;
+    }
+    m->cursor_moved = true;
+}
+
+void model_copy(ConsoleModel* to, const ConsoleModel* from)
+{
+    static_assert(offsetof(ConsoleModel, cells) < offsetof(ConsoleModel, dirty), "the cells come before the marks");
+    std::memcpy(static_cast<void*>(to), from, offsetof(ConsoleModel, cells));
+    size_t row = static_cast<size_t>(from->width);
+    for (int y = 0; y < from->height; y++) {
+        std::memcpy(to->cells[y], from->cells[y], row * sizeof(ConsoleCell));
+        std::memcpy(to->dirty[y], from->dirty[y], row);
+    }
 }
 
 void model_mark_clean(ConsoleModel* m)

@@ -151,6 +151,84 @@ int render_unit(const Utf8Unit& unit, bool utf8, char* out)
     return used + utf8_encode(unit.shown, out + used);
 }
 
+namespace {
+
+bool is_character(unsigned char kind)
+{
+    return kind == cell_char || kind == cell_wide || kind == cell_squeezed;
+}
+
+// The most a cell's glyphs take: a byte's three, or for a character
+// every byte it holds, a blank before a mark of its own, a U+FFFD for
+// up to three bytes, and the erase before a wide one.
+size_t cell_output_bound(const ConsoleCell& cell)
+{
+    return is_character(cell.kind) ? cell.length + 12 : 3;
+}
+
+// The glyphs of a character cell: each unit of its bytes as render_unit
+// shows it; a squeezed one as U+FFFD.
+size_t put_character(Output* o, const ConsoleModel* m, const ConsoleCell& cell, bool utf8)
+{
+    size_t before = o->used;
+    char glyph[8];
+    if (cell.kind == cell_squeezed) {
+        Utf8Unit stand_in = {1, 1, utf8_replacement, false};
+        put(o, glyph, static_cast<size_t>(render_unit(stand_in, utf8, glyph)));
+        return o->used - before;
+    }
+    const char* bytes = m->text + cell.offset;
+    size_t length = cell.length;
+    Utf8Columns line;
+    utf8_columns_start(&line);
+    for (size_t at = 0; at < length;) {
+        Utf8Unit unit = utf8_next_unit(&line, bytes + at, length - at);
+        put(o, glyph, static_cast<size_t>(render_unit(unit, utf8, glyph)));
+        at += static_cast<size_t>(unit.length);
+    }
+    return o->used - before;
+}
+
+// Paints the cell at (x, y): a byte, or a character with the right half
+// of a wide one. After a character the terminal's cursor counts as not
+// known, since its width tables may not be ours: the next cell gets a
+// move of its own, and a terminal that draws the character otherwise
+// misdraws that character alone.
+void paint_cell(Output* o, ConsoleModel* m, RenderState* state, int x, int y)
+{
+    const ConsoleCell& cell = m->cells[y - 1][x - 1];
+    if (state->x != x || state->y != y)
+        put_move(o, x, y);
+    int attr = state->colors ? cell.attr : attr_plain;
+    if (state->attr != attr) {
+        put_attribute(o, attr);
+        state->attr = attr;
+    }
+    m->dirty[y - 1][x - 1] = false;
+    if (!is_character(cell.kind)) {
+        char glyph[4];
+        unsigned char byte = cell.kind == cell_byte ? cell.ch : ' ';
+        put(o, glyph, static_cast<size_t>(render_glyph(byte, state->utf8, glyph)));
+        // After the last column the terminal holds a pending wrap, so
+        // the next cell always gets its own move.
+        state->x = x < m->width ? x + 1 : 0;
+        state->y = y;
+        return;
+    }
+    if (cell.kind == cell_wide) {
+        // Both cells blank first: a terminal that draws it one column
+        // wide shows a blank beside it, not what was there before.
+        if (state->utf8)
+            put_text(o, "\x1b[2X");
+        m->dirty[y - 1][x] = false;
+    }
+    put_character(o, m, cell, state->utf8);
+    state->x = 0;
+    state->y = 0;
+}
+
+} // namespace
+
 size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t capacity, bool* finished)
 {
     Output o{out, 0, capacity};
@@ -169,23 +247,15 @@ size_t render_changes(ConsoleModel* m, RenderState* state, char* out, size_t cap
         for (int x = 1; x <= m->width; x++) {
             if (!m->dirty[y - 1][x - 1])
                 continue;
-            if (o.capacity - o.used < 2 * step)
+            // The right half of a wide character is painted with its left
+            // half; alone, when only it is marked, by painting the left.
+            int at = x;
+            if (m->cells[y - 1][x - 1].kind == cell_wide_right && x > 1 &&
+                m->cells[y - 1][x - 2].kind == cell_wide)
+                at = x - 1;
+            if (o.capacity - o.used < 2 * step + cell_output_bound(m->cells[y - 1][at - 1]))
                 return o.used;
-            const ConsoleCell& cell = m->cells[y - 1][x - 1];
-            if (state->x != x || state->y != y)
-                put_move(&o, x, y);
-            int attr = state->colors ? cell.attr : attr_plain;
-            if (state->attr != attr) {
-                put_attribute(&o, attr);
-                state->attr = attr;
-            }
-            char glyph[4];
-            put(&o, glyph, static_cast<size_t>(render_glyph(cell.ch, state->utf8, glyph)));
-            m->dirty[y - 1][x - 1] = false;
-            // After the last column the terminal holds a pending wrap, so
-            // the next cell always gets its own move.
-            state->x = x < m->width ? x + 1 : 0;
-            state->y = y;
+            paint_cell(&o, m, state, at, y);
         }
         m->dirty_top = y < m->dirty_bottom ? y + 1 : 0;
         if (m->dirty_top == 0)

@@ -1,6 +1,8 @@
 // Turns the cells that changed in the console's copy of the screen into
 // the bytes that paint them on a terminal: absolute cursor moves, SGR
-// colours and each byte's code page 437 glyph. Nothing here does I/O.
+// colours, each byte's code page 437 glyph and each character of UTF-8
+// text (render_unit). A cell after a character always gets a move of
+// its own. Nothing here does I/O.
 // Without colours every cell is painted in the terminal's own colours,
 // with SGR 0 as the only attribute sent.
 #pragma once
@@ -22,7 +24,7 @@ struct RenderState {
 void render_start(RenderState* state, bool utf8, bool colors);
 
 // Room that render_changes needs at the least to make progress.
-constexpr size_t render_min_capacity = 128;
+constexpr size_t render_min_capacity = 256;
 
 // Appends to out the bytes that show the model's changed cells, its
 // bells and its cursor, and marks what it wrote clean. It leaves the

@@ -57,7 +57,7 @@ ShownOutcome show_entry(ViewerRun* run, bool walking)
         if (!run->saved_cursor.saved)
             run->saved_cursor = SavedCursor{true, where_x(), where_y()};
         return show_entry_window(static_cast<int16_t>(run->saved_cursor.x), static_cast<int16_t>(run->saved_cursor.y),
-                                 run->day_name, run->entry_buffer, run->options.colorset_index);
+                                 run->day_name, run->entry_buffer, run->options.colorset_index, run->utf8);
     }
     show_entry_text(run->day_name, run->entry_buffer,
                     entry_cut_before_lf(&run->data_file, run->entry_end, run->entry_buffer), run->utf8);

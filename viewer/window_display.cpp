@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/entry_text.h"
+#include "platform/utf8.h"
 #include "viewer/exit_codes.h"
 
 namespace {
@@ -51,6 +52,39 @@ void write_border_row(int first, int middle, int last, int width)
 void new_display_line()
 {
     console_write_text("\r\n   ");
+}
+
+// The display lines of a code page 437 entry, a byte at a time, up to
+// and including its NUL.
+void write_lines(const char* entry)
+{
+    new_display_line();
+    for (const char* p = entry;; p++) {
+        if (*p == '|')
+            new_display_line();
+        else
+            console_write_char(*p);
+        if (*p == '\0')
+            break;
+    }
+}
+
+// The display lines of a UTF-8 entry, a line at a time, so that its
+// characters go into the cells whole; the last one with the NUL, which
+// is stored as in a code page 437 entry.
+void write_utf8_lines(const char* entry)
+{
+    size_t start = 0;
+    for (size_t i = 0;; i++) {
+        if (entry[i] != '|' && entry[i] != '\0')
+            continue;
+        new_display_line();
+        bool last = entry[i] == '\0';
+        console_write_utf8(entry, start, i - start + (last ? 1 : 0));
+        if (last)
+            break;
+        start = i + 1;
+    }
 }
 
 // Waits for a key and takes it and every key behind it, both codes of an
@@ -105,30 +139,33 @@ void erase_frame(int16_t left, int16_t right, int16_t top, int16_t bottom, Scree
     goto_xy(saved_x, saved_y);
 }
 
+// The columns one display line takes: its bytes, or in a UTF-8 data
+// file the columns that the characters among them count.
+int display_line_columns(const char* line, size_t length, bool utf8)
+{
+    return utf8 ? static_cast<int>(utf8_line_columns(line, length)) : static_cast<int>(length);
+}
+
 } // namespace
 
-FrameSize frame_measure(const char* title, const char* entry)
+FrameSize frame_measure(const char* title, const char* entry, bool utf8)
 {
-    int16_t span = static_cast<int16_t>(std::strlen(title) + 2);
-    int16_t depth = 4;
-    int16_t run = 0;
-    // Up to and including the terminating NUL, which counts in the run.
+    int span = static_cast<int>(std::strlen(title)) + 2;
+    int depth = 4;
+    const char* line = entry;
     for (const char* p = entry;; p++) {
-        if (*p == '|') {
-            depth++;
-            if (run > span)
-                span = run;
-            run = 0;
-        } else {
-            run++;
-        }
+        if (*p != '|' && *p != '\0')
+            continue;
+        // The last display line counts the terminating NUL too.
+        int run = display_line_columns(line, static_cast<size_t>(p - line), utf8) + (*p == '\0' ? 1 : 0);
+        if (run > span)
+            span = run;
         if (*p == '\0')
             break;
+        depth++;
+        line = p + 1;
     }
-    if (run > span)
-        span = run;
-    span = static_cast<int16_t>(span + 6);
-    return FrameSize{span, depth};
+    return FrameSize{static_cast<int16_t>(span + 6), static_cast<int16_t>(depth)};
 }
 
 bool frame_fits(FrameSize frame, int width, int height)
@@ -137,15 +174,18 @@ bool frame_fits(FrameSize frame, int width, int height)
 }
 
 ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry,
-                               int16_t colorset_index)
+                               int16_t colorset_index, bool utf8)
 {
     char title[title_size];
     std::snprintf(title, sizeof title, " %s's Thought... ", day_name);
-    FrameSize frame = frame_measure(title, entry);
+    FrameSize frame = frame_measure(title, entry, utf8);
     ScreenSize screen = screen_size();
     if (!frame_fits(frame, screen.width, screen.height)) {
         std::printf("Following saying is too large for window mode!\a\n");
-        console_write_entry_text(entry, std::strlen(entry));
+        if (utf8)
+            console_write_utf8_entry_text(entry, std::strlen(entry));
+        else
+            console_write_entry_text(entry, std::strlen(entry));
         std::printf("\n\n");
         std::exit(viewer_exit_cannot_show);
     }
@@ -157,15 +197,10 @@ ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day
 
     draw_frame(title, left, right, top, bottom, colors.frame_color, colors.background_color, colors.title_color);
     set_text_color(colors.text_color);
-    new_display_line();
-    for (const char* p = entry;; p++) {
-        if (*p == '|')
-            new_display_line();
-        else
-            console_write_char(*p);
-        if (*p == '\0')
-            break;
-    }
+    if (utf8)
+        write_utf8_lines(entry);
+    else
+        write_lines(entry);
 
     set_window(1, 1, screen.width, screen.height);
     goto_xy(saved_x, saved_y);

@@ -21,8 +21,10 @@ struct FrameSize {
 // Measures the frame an entry needs under a title: the longest display
 // line (the last one with its line end and the terminating NUL) or the
 // title, whichever is wider, plus two three-blank indents; four rows
-// plus one for each |.
-FrameSize frame_measure(const char* title, const char* entry);
+// plus one for each |. A display line counts its bytes, or in a UTF-8
+// data file (utf8) the columns its characters take on a terminal
+// (platform/utf8.h); the title counts its bytes.
+FrameSize frame_measure(const char* title, const char* entry, bool utf8);
 
 // Whether a frame of that size leaves at least 2 columns and 4 rows of
 // a width x height screen free.
@@ -35,6 +37,8 @@ bool frame_fits(FrameSize frame, int width, int height);
 // shown_next, or shown_input_ended when the keys ran out while it
 // waited or took them. An entry too large for the screen is written to
 // standard output with a message and ends the program with exit code 1,
-// with nothing drawn.
+// with nothing drawn. The entry is of a UTF-8 data file when utf8 is
+// set: it is then measured in columns and drawn a character at a time,
+// a wide one in two cells; otherwise a byte is a column and a cell.
 ShownOutcome show_entry_window(int16_t saved_x, int16_t saved_y, const char* day_name, const char* entry,
-                               int16_t colorset_index);
+                               int16_t colorset_index, bool utf8);

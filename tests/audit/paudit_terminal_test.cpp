@@ -6,7 +6,6 @@
 
 #include "support/control_entry.h"
 #include "support/pty_session.h"
-#include "support/screen_cells.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,10 +145,10 @@ TEST(PauditTerminal, should_show_a_reported_line_of_a_utf8_data_file_as_characte
         ASSERT_TRUE(s.start({PAUDIT_BINARY, "utf8.dat"}));
         ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
         const Emulator& e = *s.emulator;
-        EXPECT_EQ(row_characters(e, 4), c.rows[0]) << c.lang << framed(e.screen_text());
-        EXPECT_EQ(row_characters(e, 5), c.rows[1]) << c.lang << framed(e.screen_text());
-        EXPECT_EQ(row_characters(e, 7), c.rows[2]) << c.lang << framed(e.screen_text());
-        EXPECT_EQ(row_characters(e, 12), "2 oversized lines found.") << c.lang << framed(e.screen_text());
+        EXPECT_EQ(e.row_text(4), c.rows[0]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(e.row_text(5), c.rows[1]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(e.row_text(7), c.rows[2]) << c.lang << framed(e.screen_text());
+        EXPECT_EQ(e.row_text(12), "2 oversized lines found.") << c.lang << framed(e.screen_text());
     }
 
     PtyOptions options;

@@ -13,6 +13,7 @@
 
 #include "console/console_config.h"
 #include "support/emulator.h"
+#include "support/pty_session.h"
 #include "support/sgr.h"
 
 namespace {
@@ -31,6 +32,19 @@ struct RenderTest : testing::Test {
     void write(const std::string& bytes)
     {
         model_write(m, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+
+    // The text that UTF-8 writes keep their characters in.
+    std::string buffer = std::string(16 * 1024, '\0');
+    size_t used = 0;
+
+    // Writes a display line of UTF-8 text from buffer.
+    void write_utf8(const std::string& line)
+    {
+        ASSERT_LE(used + line.size(), buffer.size());
+        buffer.replace(used, line.size(), line);
+        model_write_utf8(m, buffer.data(), used, line.size());
+        used += line.size();
     }
 
     // Renders everything that changed, in pieces of at most capacity.
@@ -378,6 +392,178 @@ TEST_F(RenderTest, should_make_the_terminal_match_the_model_after_any_operations
                 ASSERT_EQ(screen.foreground(x, y), palette_of[cell.attr & 15]) << "run " << run;
                 ASSERT_EQ(screen.background(x, y), palette_of[(cell.attr >> 4) & 7]) << "run " << run;
                 ASSERT_EQ(screen.blinking(x, y), (cell.attr & 0x80) != 0) << "run " << run;
+            }
+        }
+        ASSERT_EQ(screen.cursor_x(), m->x) << "run " << run;
+        ASSERT_EQ(screen.cursor_y(), m->y) << "run " << run;
+    }
+}
+
+// Golden rows: what a terminal shows of UTF-8 text, each character
+// whole in its cells.
+TEST_F(RenderTest, should_paint_each_character_of_utf8_text_whole_in_its_cells)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+        std::vector<std::string> cells;   // from column 1; "" for a wide one's right half
+    };
+    const Case cases[] = {
+        {"Chinese", "\xE5\xAD\xA6\xE8\x80\x8C|", {"\xE5\xAD\xA6", "", "\xE8\x80\x8C", "", "|"}},
+        {"Japanese", "\xE3\x81\x93\xE3\x82\x8C\xEF\xBD\xA1", {"\xE3\x81\x93", "", "\xE3\x82\x8C", "", "\xEF\xBD\xA1"}},
+        {"Russian", "\xD0\x9C\xD0\xB8\xD1\x80!", {"\xD0\x9C", "\xD0\xB8", "\xD1\x80", "!"}},
+        {"Greek", "\xCE\xA6\xCF\x8E\xCF\x82.", {"\xCE\xA6", "\xCF\x8E", "\xCF\x82", "."}},
+        {"an emoji", "\xF0\x9F\x98\x80x", {"\xF0\x9F\x98\x80", "", "x"}},
+        {"an accent after a letter", "Cafe\xCC\x81!", {"C", "a", "f", "e\xCC\x81", "!"}},
+        {"an accent at the line's start", "\xCC\x81x", {" \xCC\x81", "x"}},
+        {"U+FFFD for ill-formed bytes and C1 controls", "\xFF\xC2\x9B" "2J",
+         {"\xEF\xBF\xBD", "\xEF\xBF\xBD", "2", "J"}},
+        {"control bytes as glyphs", "\x1b\x01", {"\xE2\x86\x90", "\xE2\x98\xBA"}},
+    };
+    for (const Case& c : cases) {
+        start(40, 5);
+        used = 0;
+        model_goto_xy(m, 1, 2);
+        write_utf8(c.line);
+        Emulator screen(40, 5);
+        screen.feed(render());
+        for (size_t i = 0; i < c.cells.size(); i++) {
+            int x = 1 + static_cast<int>(i);
+            EXPECT_EQ(screen.cell_text(x, 2), c.cells[i]) << c.what << ", column " << x;
+            bool wide = i + 1 < c.cells.size() && c.cells[i + 1].empty();
+            EXPECT_EQ(screen.width(x, 2), wide ? 2 : 1) << c.what << ", column " << x;
+        }
+        EXPECT_EQ(screen.cell_text(1 + static_cast<int>(c.cells.size()), 2), " ") << c.what;
+        EXPECT_EQ(screen.cursor_x(), m->x) << c.what;
+    }
+}
+
+// The terminal's width tables are not ours: libvterm draws U+2764 with
+// U+FE0F one column wide, where most terminals draw two, and U+4DC0 two
+// where its width is one. The cells after each still lie where the
+// console put them, and nothing that was on the screen before shows
+// through.
+TEST_F(RenderTest, should_place_the_cell_after_a_character_where_the_console_put_it)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+        int after;   // the column of the x after the character
+    };
+    const Case cases[] = {
+        {"drawn narrower than counted", "\xE2\x9D\xA4\xEF\xB8\x8Fx|", 3},
+        {"drawn wider than counted", "\xE4\xB7\x80x|", 2},
+        {"a wide one drawn as counted", "\xE4\xB8\xADx|", 3},
+    };
+    for (const Case& c : cases) {
+        start(20, 3);
+        used = 0;
+        Emulator screen(20, 3);
+        screen.feed("\x1b[2;1H####################");
+        model_goto_xy(m, 1, 2);
+        write_utf8(c.line);
+        screen.feed(render());
+        EXPECT_EQ(screen.cell_text(c.after, 2), "x") << c.what << framed(screen.screen_text());
+        EXPECT_EQ(screen.cell_text(c.after + 1, 2), "|") << c.what;
+        for (int x = 2; x < c.after; x++) {
+            std::string shown = screen.cell_text(x, 2);
+            EXPECT_TRUE(shown == " " || shown.empty()) << c.what << ", column " << x << ": " << shown;
+        }
+        EXPECT_EQ(screen.cell_text(c.after + 2, 2), "#") << c.what;
+    }
+}
+
+TEST_F(RenderTest, should_show_one_question_mark_a_column_outside_a_utf8_locale)
+{
+    start(40, 5, false);
+    write_utf8("\xE4\xB8\xAD\xD0\x9C" "e\xCC\x81\xCC\x81\xE2\x9D\xA4\xEF\xB8\x8F|");
+    model_goto_xy(m, 1, 2);
+    write_utf8("\xCC\x81" "x");
+    Emulator screen(40, 5);
+    std::string painted = render();
+    screen.feed(painted);
+    EXPECT_EQ(screen.row_text(1).substr(0, 2), "??");
+    EXPECT_EQ(screen.row_text(1).substr(3), "e??|") << "the accented e shows its letter";
+    EXPECT_EQ(screen.row_text(2), "?x");
+    for (unsigned char byte : painted)
+        EXPECT_LT(byte, 0x80) << "nothing but ASCII reaches the terminal";
+}
+
+// A wide character's right half marked alone, as a repaint of part of
+// the screen marks it, is painted with its left half.
+TEST_F(RenderTest, should_paint_a_wide_character_whole_when_only_its_right_half_is_marked)
+{
+    start(20, 3);
+    write_utf8("a\xE4\xB8\xAD" "b");
+    Emulator screen(20, 3);
+    screen.feed(render());
+    screen.feed("\x1b[1;1H\x1b[2K");   // the screen lost, say, to another program
+    m->dirty[0][2] = true;
+    m->dirty_top = m->dirty_bottom = 1;
+    screen.feed(render());
+    EXPECT_EQ(screen.cell_text(2, 1), "\xE4\xB8\xAD");
+    EXPECT_EQ(screen.width(2, 1), 2);
+}
+
+// The emulator's cells must match the model's after any mix of bytes
+// and UTF-8 text, rendered in pieces of any size. The characters are
+// those whose widths libvterm and the console agree on.
+TEST_F(RenderTest, should_make_the_terminal_match_the_model_after_utf8_text)
+{
+    const char* parts[] = {"a", "\r", "\n", "\b", "\x01", "\xC3\xA9", "\xD0\x96", "\xE4\xB8\xAD", "\xE3\x81\x82",
+                           "\xF0\x9F\x98\x80", "\xCC\x81", "\xEF\xBB\xBF", "\xC2\x85", "\x80", "\xFF", "\xC9"};
+    std::mt19937 random(2424);
+    for (int run = 0; run < 60; run++) {
+        int width = 1 + random() % 60;
+        int height = 1 + random() % 20;
+        start(width, height);
+        used = 0;
+        Emulator screen(width, height);
+        size_t capacity = render_min_capacity + random() % 2000;
+        for (int step = 0; step < 20; step++) {
+            int left = 1 + random() % width;
+            int top = 1 + random() % height;
+            model_set_window(m, left, top, left + random() % (width - left + 1), top + random() % (height - top + 1));
+            model_set_text_color(m, static_cast<int>(random() % 16));
+            std::string line;
+            for (int i = random() % 30; i > 0; i--)
+                line += parts[random() % (sizeof parts / sizeof parts[0])];
+            if (random() % 4 == 0)
+                write(line);
+            else
+                write_utf8(line);
+            if (random() % 3 == 0)
+                screen.feed(render(capacity));
+        }
+        screen.feed(render(capacity));
+        for (int y = 1; y <= height; y++) {
+            for (int x = 1; x <= width; x++) {
+                const ConsoleCell& cell = m->cells[y - 1][x - 1];
+                if (screen.foreground(x, y) == -1) {
+                    ASSERT_EQ(cell.attr, 0x07) << "an unwritten cell is still the start-up blank";
+                    ASSERT_EQ(cell.kind, cell_byte);
+                    ASSERT_EQ(cell.ch, ' ');
+                    continue;
+                }
+                std::string expected;
+                char glyph[64];
+                if (cell.kind == cell_byte) {
+                    expected.assign(glyph, static_cast<size_t>(render_glyph(cell.ch, true, glyph)));
+                } else if (cell.kind == cell_char || cell.kind == cell_wide) {
+                    Utf8Columns line;
+                    utf8_columns_start(&line);
+                    for (size_t at = 0; at < cell.length;) {
+                        Utf8Unit unit = utf8_next_unit(&line, m->text + cell.offset + at, cell.length - at);
+                        expected.append(glyph, static_cast<size_t>(render_unit(unit, true, glyph)));
+                        at += static_cast<size_t>(unit.length);
+                    }
+                } else if (cell.kind == cell_squeezed) {
+                    expected = "\xEF\xBF\xBD";
+                }
+                ASSERT_EQ(screen.cell_text(x, y), expected) << "run " << run << " cell " << x << "," << y
+                                                            << framed(screen.screen_text());
+                ASSERT_EQ(screen.width(x, y), cell.kind == cell_wide ? 2 : 1) << "run " << run << " cell " << x << "," << y;
+                ASSERT_EQ(screen.foreground(x, y), palette_of[cell.attr & 15]) << "run " << run << " cell " << x << "," << y;
             }
         }
         ASSERT_EQ(screen.cursor_x(), m->x) << "run " << run;

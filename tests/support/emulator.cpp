@@ -53,8 +53,13 @@ void append_utf8(std::string& out, unsigned code)
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
@@ -96,6 +101,22 @@ unsigned Emulator::glyph(int x, int y) const
     return cell.chars[0] == 0 ? ' ' : cell.chars[0];
 }
 
+std::string Emulator::cell_text(int x, int y) const
+{
+    VTermScreenCell cell = cell_at(*this, x, y);
+    if (cell.chars[0] == static_cast<uint32_t>(-1))
+        return std::string();
+    std::string text;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; i++)
+        append_utf8(text, cell.chars[i]);
+    return text.empty() ? " " : text;
+}
+
+int Emulator::width(int x, int y) const
+{
+    return cell_at(*this, x, y).width;
+}
+
 int Emulator::foreground(int x, int y) const
 {
     return color_index(cell_at(*this, x, y).fg, true);
@@ -115,7 +136,7 @@ std::string Emulator::row_text(int y) const
 {
     std::string text;
     for (int x = 1; x <= columns; x++)
-        append_utf8(text, glyph(x, y));
+        text += cell_text(x, y);
     size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }

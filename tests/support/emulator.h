@@ -21,10 +21,15 @@ struct Emulator {
 
     // Cells are 1-based: column x, row y.
     unsigned glyph(int x, int y) const;   // the cell's Unicode character, ' ' when empty
+    // The cell's characters as UTF-8, the marks that join the first
+    // among them: " " when empty, "" for the right half of a wide one.
+    std::string cell_text(int x, int y) const;
+    int width(int x, int y) const;        // 2 for a wide character's cell
     int foreground(int x, int y) const;   // the palette index, -1 for the default
     int background(int x, int y) const;
     bool blinking(int x, int y) const;
-    std::string row_text(int y) const;    // the row as UTF-8, without trailing blanks
+    std::string row_text(int y) const;    // the row as UTF-8, without trailing blanks;
+                                          // a wide character once
     std::string screen_text() const;      // every row, one line each
     int cursor_x() const;
     int cursor_y() const;

@@ -35,7 +35,7 @@ inline RealVerdicts real_verdicts(const std::string& entry, int width, int heigh
         char title[32];
         std::snprintf(title, sizeof title, " %s's Thought... ", day);
         std::string held = read_by_viewer.substr(0, static_cast<size_t>(entry_buffer_size - 1));
-        v.viewer_shows = v.viewer_shows && frame_fits(frame_measure(title, held.c_str()), width, height);
+        v.viewer_shows = v.viewer_shows && frame_fits(frame_measure(title, held.c_str(), false), width, height);
     }
     std::string read_by_tools = entry + "\n";
     ScreenSize screen = {static_cast<unsigned char>(width), static_cast<unsigned char>(height)};

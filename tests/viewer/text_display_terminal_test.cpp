@@ -8,7 +8,6 @@
 #include "support/control_entry.h"
 #include "support/pty_session.h"
 #include "support/run_program.h"
-#include "support/screen_cells.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -91,7 +90,7 @@ TEST_F(TextTerminalTest, should_show_the_characters_of_a_utf8_data_file)
         const Emulator& e = *s.emulator;
         EXPECT_EQ(e.row_text(2), "Monday's Thought...");
         for (int i = 0; i < 6; i++)
-            EXPECT_EQ(row_characters(e, 4 + i), utf8 ? rows_utf8[i] : rows_c[i]) << "row " << 4 + i << framed(e.screen_text());
+            EXPECT_EQ(e.row_text(4 + i), utf8 ? rows_utf8[i] : rows_c[i]) << "row " << 4 + i << framed(e.screen_text());
         EXPECT_EQ(colored_columns(e, 9), "") << "no control reached the terminal";
         EXPECT_EQ(e.cursor_x(), 1);
         EXPECT_EQ(e.cursor_y(), 10) << "every row where the characters' columns put it";
@@ -109,7 +108,7 @@ TEST_F(TextTerminalTest, should_show_a_character_cut_by_the_end_of_the_buffer_as
     PtySession s(o);
     ASSERT_TRUE(s.start({PITHIES_BINARY, "/T", data}));
     ASSERT_TRUE(s.wait_for_state(JobState::exited)) << framed(s.emulator->screen_text());
-    EXPECT_EQ(row_characters(*s.emulator, 14), std::string(21, 'x') + "\xEF\xBF\xBD") << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->row_text(14), std::string(21, 'x') + "\xEF\xBF\xBD") << framed(s.emulator->screen_text());
     RunOptions piped;
     piped.env = faketime_env(monday);
     RunResult r = run_program({PITHIES_BINARY, "/T", data}, piped);

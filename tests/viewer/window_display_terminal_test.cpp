@@ -163,13 +163,13 @@ bool backdrop_kept(const Emulator& e, const Window& w)
 struct WindowTest : testing::Test {
     TempDir dir;
 
-    PtyOptions options(const char* today = monday, int columns = 80, int rows = 25)
+    PtyOptions options(const char* today = monday, int columns = 80, int rows = 25, const char* locale = "C.UTF-8")
     {
         PtyOptions o;
         o.columns = columns;
         o.rows = rows;
         o.env = faketime_env(today);
-        o.env.push_back("LANG=C.UTF-8");
+        o.env.push_back(std::string("LANG=") + locale);
         return o;
     }
 
@@ -633,6 +633,128 @@ TEST_F(WindowTest, should_draw_and_blank_the_window_in_the_terminal_s_own_colour
         EXPECT_EQ(colored, "") << colorset << ": no colour, only SGR 0";
         EXPECT_FALSE(sgr_parameters(s.output).empty()) << colorset << ": the window sets the terminal's own colours";
     }
+}
+
+// A UTF-8 data file's entry: 学而时习之 (10 columns), then e with a
+// combining acute, ❤ with U+FE0F (two columns, which libvterm draws in
+// one) and Ж (6 columns), so a frame of 30 x 6 at (25, 9).
+const std::string utf8_entry = "\xE5\xAD\xA6\xE8\x80\x8C\xE6\x97\xB6\xE4\xB9\xA0\xE4\xB9\x8B|"
+                               "e\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F \xD0\x96\r\n";
+const Window utf8_window = {25, 9, 54, 14, " Monday's Thought... ", {}, 0, 26, 13};
+
+// The frame's border and title, in the UTF-8 glyphs or, outside a
+// UTF-8 locale, in ASCII: one line each, empty when all are in place.
+std::string border_mismatches(const Emulator& e, const Window& w, bool utf8)
+{
+    std::string report;
+    for (int y = w.top; y <= w.bottom; y++) {
+        for (int x = w.left; x <= w.right; x++) {
+            if (x > w.left && x < w.right && y > w.top && y < w.bottom)
+                continue;
+            unsigned want = expected_cell(w, x, y).glyph;
+            if (!utf8)
+                want = want == vertical ? '|' : want == horizontal ? '-' : want > 0x7F ? '+' : want;
+            if (e.glyph(x, y) != want)
+                report += "(" + std::to_string(x) + ", " + std::to_string(y) + ") U+" + std::to_string(e.glyph(x, y)) + "\n";
+        }
+    }
+    return report.empty() ? report : report + framed(e.screen_text());
+}
+
+TEST_F(WindowTest, should_draw_a_utf8_entry_whole_in_a_frame_measured_in_columns)
+{
+    std::string data = dir.write("utf8.dat", "\xEF\xBB\xBF" + utf8_entry);
+    for (bool utf8 : {true, false}) {
+        PtySession s(options(monday, 80, 25, utf8 ? "C.UTF-8" : "C"));
+        const char* where = utf8 ? "C.UTF-8" : "C";
+        std::vector<std::string> argv = {PITHIES_BINARY, "/A", data};
+        ASSERT_TRUE(s.start(argv, backdrop(80, 25))) << where;
+        unsigned corner = utf8 ? static_cast<unsigned>(bottom_right) : '+';
+        ASSERT_TRUE(s.wait_until([&] { return s.emulator->glyph(54, 14) == corner; }))
+            << where << framed(s.emulator->screen_text());
+        const Emulator& e = *s.emulator;
+        EXPECT_EQ(border_mismatches(e, utf8_window, utf8), "") << where;
+        EXPECT_TRUE(backdrop_kept(e, utf8_window)) << where << framed(e.screen_text());
+        if (utf8) {
+            const char* const line_1[] = {"\xE5\xAD\xA6", "", "\xE8\x80\x8C", "", "\xE6\x97\xB6", "",
+                                          "\xE4\xB9\xA0", "", "\xE4\xB9\x8B", "", " "};
+            for (int i = 0; i < 11; i++)
+                EXPECT_EQ(e.cell_text(29 + i, 11), line_1[i]) << "column " << 29 + i;
+            EXPECT_EQ(e.width(29, 11), 2) << "a wide character in two cells";
+            const char* const line_2[] = {"e\xCC\x81", " ", "\xE2\x9D\xA4\xEF\xB8\x8F", " ", " ", "\xD0\x96", " "};
+            for (int i = 0; i < 7; i++)
+                EXPECT_EQ(e.cell_text(29 + i, 12), line_2[i]) << "column " << 29 + i;
+        } else {
+            EXPECT_EQ(e.row_text(11).substr(24, 30), "|   ??????????               |");
+            EXPECT_EQ(e.row_text(12).substr(24, 30), "|   e ?? ?                   |");
+        }
+        EXPECT_EQ(e.cursor_x(), 5) << where;
+        EXPECT_EQ(e.cursor_y(), 20) << where;
+        s.type("x");
+        ASSERT_TRUE(s.wait_for_state(JobState::exited)) << where;
+        EXPECT_EQ(s.exit_code, 0) << where;
+        EXPECT_EQ(erased_mismatches(*s.emulator, utf8_window), "") << where;
+        EXPECT_TRUE(backdrop_kept(*s.emulator, utf8_window)) << where;
+        EXPECT_EQ(s.output.find("\xEF\xBB\xBF"), std::string::npos) << "the mark is never drawn";
+    }
+}
+
+TEST_F(WindowTest, should_paint_a_utf8_window_again_after_a_stop_and_blank_it_at_a_signal)
+{
+    std::string data = dir.write("utf8.dat", "\xEF\xBB\xBF" + utf8_entry);
+    PtySession s(options());
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}, backdrop(80, 25)));
+    ASSERT_TRUE(s.wait_until([&] { return s.emulator->glyph(54, 14) == bottom_right; }));
+    // The window's rows, a cell at a time.
+    auto window_rows = [&] {
+        std::string rows;
+        for (int y = utf8_window.top; y <= utf8_window.bottom; y++) {
+            for (int x = utf8_window.left; x <= utf8_window.right; x++)
+                rows += s.emulator->cell_text(x, y) + "/";
+            rows += "\n";
+        }
+        return rows;
+    };
+    std::string drawn = window_rows();
+    s.type("\x1a");   // Ctrl-Z
+    ASSERT_TRUE(s.wait_for_state(JobState::stopped));
+    s.take_terminal();
+    ASSERT_TRUE(s.wait_until([&] { return !s.job_in_foreground(); }));
+    s.emulator->feed("\x1b[H\x1b[2J[1]+  Stopped    pithies\r\n$ fg\r\npithies\r\n");
+    s.foreground();
+    ASSERT_TRUE(s.wait_until([&] { return border_mismatches(*s.emulator, utf8_window, true).empty(); }))
+        << border_mismatches(*s.emulator, utf8_window, true);
+    EXPECT_EQ(window_rows(), drawn);
+    EXPECT_EQ(s.emulator->cell_text(29, 11), "\xE5\xAD\xA6") << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.emulator->width(29, 11), 2);
+    EXPECT_EQ(s.emulator->cell_text(34, 12), "\xD0\x96");
+
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 128 + SIGTERM);
+    EXPECT_TRUE(s.wait_until([&] { return erased_mismatches(*s.emulator, utf8_window).empty(); }, 2000))
+        << erased_mismatches(*s.emulator, utf8_window);
+    EXPECT_EQ(s.emulator->cursor_x(), 5);
+    EXPECT_EQ(s.emulator->cursor_y(), 20);
+    EXPECT_TRUE(same_mode(s.mode(), s.first_mode));
+}
+
+TEST_F(WindowTest, should_show_a_utf8_entry_too_large_for_the_window_as_characters)
+{
+    // 學 is two columns: 14 of them, with the line end, make a frame of 38
+    // columns, which leaves a screen of 39 one column too few.
+    std::string line;
+    for (int i = 0; i < 14; i++)
+        line += "\xE5\xAD\xB8";
+    std::string data = dir.write("large.dat", "\xEF\xBB\xBF" + line + "\r\n");
+    PtySession s(options(monday, 39, 25));
+    ASSERT_TRUE(s.start({PITHIES_BINARY, "/A", data}));
+    ASSERT_TRUE(s.wait_for_state(JobState::exited));
+    EXPECT_EQ(s.exit_code, 1);
+    EXPECT_NE(s.emulator->screen_text().find("Following saying is too large for windo\nw mode!\n" + line + "\n"),
+              std::string::npos) << framed(s.emulator->screen_text());
+    EXPECT_EQ(s.output.find("\xE2\x95"), std::string::npos) << "no frame is drawn";
+    EXPECT_EQ(s.output.find("\xEF\xBB\xBF"), std::string::npos) << "nor the mark";
 }
 
 } // namespace

@@ -29,9 +29,35 @@ TEST(FrameMeasure, should_size_the_frame_by_the_widest_display_line_or_the_title
         {monday, "", 29, 4},
     };
     for (const Case& c : cases) {
-        FrameSize frame = frame_measure(c.title.c_str(), c.entry.c_str());
+        FrameSize frame = frame_measure(c.title.c_str(), c.entry.c_str(), false);
         EXPECT_EQ(frame.span, c.span) << testing::PrintToString(c.entry);
         EXPECT_EQ(frame.depth, c.depth) << testing::PrintToString(c.entry);
+    }
+}
+
+// In a UTF-8 data file a display line counts the columns its
+// characters take; a code page 437 entry of the same bytes counts them.
+TEST(FrameMeasure, should_measure_a_utf8_entry_in_columns_and_a_code_page_437_one_in_bytes)
+{
+    struct Case {
+        std::string entry;
+        int utf8_span;
+        int bytes_span;
+    };
+    // Under a title of one byte the frame is at least 9 wide (span 9).
+    const Case cases[] = {
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", 15, 19},            // 8 columns and the NUL
+        {"\xD0\x96\xD0\x96\xD0\x96\xD0\x96|x", 10, 14},                             // 4 columns before a bar
+        {"e\xCC\x81\xCC\x81\xCC\x81\xCC\x81|\r\n", 9, 15},                          // 1 column
+        {"\xE2\x9D\xA4\xEF\xB8\x8F\xE2\x9D\xA4\xEF\xB8\x8F|", 10, 18},            // 4 columns
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF|", 9, 15},                            // none
+        {"\xFF\xFE\xC2\x85\xE4\xB8", 11, 13},                                        // 4 parts, the last cut
+        {"abcdefghij\r\n", 19, 19},                                                  // ASCII alike
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame_measure("T", c.entry.c_str(), true).span, c.utf8_span) << testing::PrintToString(c.entry);
+        EXPECT_EQ(frame_measure("T", c.entry.c_str(), false).span, c.bytes_span) << testing::PrintToString(c.entry);
+        EXPECT_EQ(frame_measure("T", c.entry.c_str(), true).depth, frame_measure("T", c.entry.c_str(), false).depth);
     }
 }
 
@@ -58,12 +84,12 @@ TEST(FrameFits, should_leave_two_columns_and_four_rows_of_the_screen_free)
     const std::string longest_first = std::string(71, 'x') + "|y\r\n";
     const std::string longest_last = "y|" + std::string(68, 'x') + "\r\n";
     const std::string too_long_last = "y|" + std::string(69, 'x') + "\r\n";
-    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), seventeen.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), (seventeen + "|a").c_str()), 80, 25));
-    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_first.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), ("x" + longest_first).c_str()), 80, 25));
-    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_last.c_str()), 80, 25));
-    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), too_long_last.c_str()), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), seventeen.c_str(), false), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), (seventeen + "|a").c_str(), false), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_first.c_str(), false), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), ("x" + longest_first).c_str(), false), 80, 25));
+    EXPECT_TRUE(frame_fits(frame_measure(title.c_str(), longest_last.c_str(), false), 80, 25));
+    EXPECT_FALSE(frame_fits(frame_measure(title.c_str(), too_long_last.c_str(), false), 80, 25));
 }
 
 } // namespace

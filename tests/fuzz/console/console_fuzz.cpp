@@ -1,7 +1,10 @@
 // The console's byte rules over arbitrary screens, windows and byte
-// streams. After every operation: no cell outside the window has
-// changed, the cursor is inside the window, and every changed cell is
-// marked for painting. What the painter makes of the screen is cursor
+// streams, and its cells of UTF-8 text. After every operation: no cell
+// outside the window has changed (but the half of a wide character
+// whose other half the window overwrote, now a blank), the cursor is
+// inside the window, a wide character's halves stand together, every
+// character cell lies in the text, and every changed cell is marked
+// for painting. What the painter makes of the screen is cursor
 // moves, colours, bells and glyphs only: no byte that a terminal would
 // take as a control of its own. Keyboard bytes decode into keys that
 // take what they say they take, and cursor reports parse as they read,
@@ -14,11 +17,15 @@
 #include "console/model.h"
 #include "console/render.h"
 #include "fuzz_input.h"
+#include "platform/utf8.h"
 
 namespace {
 
 ConsoleModel model;
 ConsoleModel before;
+// The text that UTF-8 writes keep their characters in.
+char text[4096];
+size_t text_used;
 
 void check_after(const ConsoleModel& was)
 {
@@ -31,10 +38,18 @@ void check_after(const ConsoleModel& was)
         for (int x = 1; x <= m.width; x++) {
             const ConsoleCell& a = was.cells[y - 1][x - 1];
             const ConsoleCell& b = m.cells[y - 1][x - 1];
-            bool changed = a.ch != b.ch || a.attr != b.attr;
+            bool changed = a.ch != b.ch || a.attr != b.attr || a.kind != b.kind ||
+                           (b.kind != cell_byte && (a.offset != b.offset || a.length != b.length));
             bool inside = x >= m.left && x <= m.right && y >= m.top && y <= m.bottom;
-            if (window_unchanged && !inside)
-                FUZZ_CHECK(!changed);
+            if (window_unchanged && !inside && changed)
+                FUZZ_CHECK((a.kind == cell_wide || a.kind == cell_wide_right) && b.kind == cell_byte && b.ch == ' ');
+            if (b.kind == cell_wide)
+                FUZZ_CHECK(x < m.width && m.cells[y - 1][x].kind == cell_wide_right);
+            if (b.kind == cell_wide_right)
+                FUZZ_CHECK(x > 1 && m.cells[y - 1][x - 2].kind == cell_wide);
+            if (b.kind != cell_byte && b.kind != cell_wide_right)
+                FUZZ_CHECK(m.text == text && b.length >= 1 && b.length <= console_cell_text_max &&
+                           b.offset + b.length <= text_used);
             if (changed) {
                 FUZZ_CHECK(m.dirty[y - 1][x - 1]);
                 FUZZ_CHECK(m.dirty_top >= 1 && m.dirty_top <= y && y <= m.dirty_bottom);
@@ -65,16 +80,10 @@ void check_painted(const char* out, size_t length, bool utf8, bool colors)
         } else if (c == 0x07 || (c >= 0x20 && c < 0x7F)) {
             i++;
         } else {
-            FUZZ_CHECK(utf8 && c >= 0xC2 && c <= 0xEF);
-            int more = c >= 0xE0 ? 2 : 1;
-            FUZZ_CHECK(i + static_cast<size_t>(more) < length + 0);
-            unsigned code = c & (more == 2 ? 0x0F : 0x1F);
-            for (int k = 1; k <= more; k++) {
-                FUZZ_CHECK((p[i + static_cast<size_t>(k)] & 0xC0) == 0x80);
-                code = (code << 6) | (p[i + static_cast<size_t>(k)] & 0x3F);
-            }
-            FUZZ_CHECK(code >= 0xA0 && (more == 1 ? code < 0x800 : code >= 0x800));
-            i += static_cast<size_t>(more) + 1;
+            FUZZ_CHECK(utf8);
+            Utf8Sequence sequence = utf8_decode(p + i, length - i);
+            FUZZ_CHECK(sequence.code >= 0xA0);
+            i += static_cast<size_t>(sequence.length);
         }
     }
 }
@@ -145,15 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int x = static_cast<int>(take_byte(&in));
     int y = static_cast<int>(take_byte(&in));
     model_init(&model, width, height, x, y);
+    text_used = 0;
     bool utf8 = setup & 1;
     size_t capacity = setup & 2 ? render_min_capacity + take_byte(&in) : 65536;
     RenderState state;
     render_start(&state, utf8, (setup & 4) == 0);
 
     for (int op = 0; op < 48 && in.size > 0; op++) {
-        std::memcpy(&before, &model, sizeof model);
+        model_copy(&before, &model);
         unsigned kind = take_byte(&in);
-        switch (kind % 8) {
+        switch (kind % 9) {
         case 0: {
             int left = static_cast<int>(take_byte(&in));
             int top = static_cast<int>(take_byte(&in));
@@ -195,6 +205,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 6:
             paint(utf8, capacity, &state);
             break;
+        case 7: {
+            // A display line of UTF-8 text, added to the text.
+            std::string line = kind & 0x80 ? take_bytes(&in, take_u16(&in) % 1024) : take_string(&in);
+            if (text_used + line.size() > sizeof text)
+                break;
+            std::memcpy(text + text_used, line.data(), line.size());
+            model_write_utf8(&model, text, text_used, line.size());
+            text_used += line.size();
+            break;
+        }
         default: {
             std::string bytes = kind & 0x80 ? take_bytes(&in, take_u16(&in)) : take_string(&in);
             model_write(&model, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
