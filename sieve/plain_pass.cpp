@@ -62,7 +62,15 @@ __attribute__((always_inline)) inline bool vouch_for_chunk(ByteMasks m, int base
     return true;
 }
 
-int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed, SieveLimits limits)
+// Passes over the chunks it can vouch for (vouch_for_chunk), from
+// passed->bytes on, and returns the end of the first one it could not,
+// or length when fewer than 64 bytes are left. The masks come from
+// chunk_masks, for the instruction set of the caller, into which all of
+// it is inlined.
+template <typename ChunkMasksOf>
+__attribute__((always_inline)) inline int pass_quickly_by(const unsigned char* bytes, int length,
+                                                          PlainEntries* passed, SieveLimits limits,
+                                                          ChunkMasksOf chunk_masks)
 {
     // Kept in a local, so that it can stay in registers.
     PlainEntries now = *passed;
@@ -71,30 +79,28 @@ int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed, S
     int height = limits.height_limit;
     int base = now.bytes;
     for (; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(bar_lf_cr_masks(bytes + base), base, width, height, &state, &now))
+        if (!vouch_for_chunk(chunk_masks(bytes + base), base, width, height, &state, &now))
             break;
     }
     *passed = now;
     return length - base >= chunk_size ? base + chunk_size : length;
 }
 
+__attribute__((flatten)) int pass_quickly(const unsigned char* bytes, int length, PlainEntries* passed,
+                                          SieveLimits limits)
+{
+    return pass_quickly_by(bytes, length, passed, limits, [](const unsigned char* p) { return bar_lf_cr_masks(p); });
+}
+
 #if defined(__x86_64__)
 // The same with AVX2 and the bit-counting instructions that come with it.
-__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"))) int pass_quickly_avx2(const unsigned char* bytes, int length,
-                                                                          PlainEntries* passed, SieveLimits limits)
+__attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"), flatten)) int pass_quickly_avx2(const unsigned char* bytes,
+                                                                                   int length, PlainEntries* passed,
+                                                                                   SieveLimits limits)
 {
-    // Kept in a local, so that it can stay in registers.
-    PlainEntries now = *passed;
-    PlainState state = {now.bytes, 0, 0};
-    int width = limits.width_limit;
-    int height = limits.height_limit;
-    int base = now.bytes;
-    for (; length - base >= chunk_size; base += chunk_size) {
-        if (!vouch_for_chunk(bar_lf_cr_masks_avx2(bytes + base), base, width, height, &state, &now))
-            break;
-    }
-    *passed = now;
-    return length - base >= chunk_size ? base + chunk_size : length;
+    return pass_quickly_by(bytes, length, passed, limits, [](const unsigned char* p) __attribute__((target("avx2"))) {
+        return bar_lf_cr_masks_avx2(p);
+    });
 }
 #endif
 
