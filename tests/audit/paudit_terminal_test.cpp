@@ -7,16 +7,9 @@
 #include "support/control_entry.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
-
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; i++)
-        out += piece;
-    return out;
-}
 
 // What the program wrote, with the terminal's CR LF turned back to LF.
 std::string written(const std::string& output)

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "support/audit_model.h"
+#include "support/pty_session.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "support/pty_session.h"
+#include "support/text_pieces.h"
 #include "support/unprivileged.h"
 #include "support/utf8_shadow.h"
 
@@ -34,13 +35,6 @@ std::string help_screen(const std::string& size_line)
 
 const std::string size_80_by_25 = "Current screen is:  80 columns wide, 25 lines high";
 
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return text;
-}
-
 std::string heading(const std::string& path)
 {
     return size_80_by_25 + "\nReading " + path + " ...\n\n";
@@ -50,14 +44,6 @@ std::string closing(int count)
 {
     return count == 0 ? "No oversized lines found for current screen size.\n"
                       : "\n\n" + std::to_string(count) + " oversized lines found.\n";
-}
-
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; i++)
-        out += piece;
-    return out;
 }
 
 struct PauditTest : testing::Test {

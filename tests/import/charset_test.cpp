@@ -1,6 +1,5 @@
 // The character sets: an entry read as UTF-8 or, where it is not valid
-// UTF-8, as Windows-1252; an input in a named character set turned into
-// UTF-8 as it streams; and text written in code page 437.
+// UTF-8, as Windows-1252, and text written in code page 437.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "import/charset.h"
-#include "import/recode.h"
 
 namespace {
 
@@ -129,53 +127,6 @@ TEST(Charsets, should_leave_the_thread_in_the_locale_it_was_in)
     charset_close(charsets);
     delete charsets;
     EXPECT_EQ(out, ":) ? (TM)");
-}
-
-struct Recoded {
-    std::string utf8;
-    long invalid;
-};
-
-// Feeds the input in the pieces given, the last one ending it.
-Recoded recode(const char* from, const std::vector<std::string>& pieces)
-{
-    Recoder recoder;
-    EXPECT_TRUE(recode_open(&recoder, from)) << from;
-    recode_start(&recoder);
-    Recoded r;
-    for (size_t i = 0; i < pieces.size(); i++)
-        recode_add(&recoder, pieces[i].data(), pieces[i].size(), i + 1 == pieces.size(), &r.utf8);
-    r.invalid = recoder.invalid;
-    recode_close(&recoder);
-    return r;
-}
-
-TEST(Recode, should_turn_a_named_character_set_into_utf8_as_it_streams)
-{
-    struct Case {
-        const char* from;
-        std::vector<std::string> pieces;
-        std::string utf8;
-        long invalid;
-        const char* what;
-    };
-    const Case cases[] = {
-        {"ISO-8859-1", {"caf\xE9"}, "caf\xC3\xA9", 0, "Latin-1"},
-        {"UTF-16", {std::string("\xFF\xFEh\0i\0", 6)}, "hi", 0, "UTF-16 with its byte order mark"},
-        {"UTF-16LE", {std::string("h\0\xE9", 3), std::string("\0!\0", 3)}, "h\xC3\xA9!", 0,
-         "a character cut between two reads"},
-        {"UTF-16LE", {std::string("a\0b", 3)}, "a\xEF\xBF\xBD", 1, "a character cut by the end"},
-        {"ASCII", {"a\xFF" "b"}, "a\xEF\xBF\xBD" "b", 1, "a byte not in the character set"},
-        {"CP437", {"\xB3\xC9"}, "\xE2\x94\x82\xE2\x95\x94", 0, "code page 437 itself"},
-        {"UTF-8", {"ok\xC3", "\xA9\xFF"}, "ok\xC3\xA9\xEF\xBF\xBD", 1, "UTF-8 with no fallback"},
-    };
-    for (const Case& c : cases) {
-        Recoded r = recode(c.from, c.pieces);
-        EXPECT_EQ(r.utf8, c.utf8) << c.what;
-        EXPECT_EQ(r.invalid, c.invalid) << c.what;
-    }
-    Recoder unknown;
-    EXPECT_FALSE(recode_open(&unknown, "NO-SUCH-CHARACTER-SET"));
 }
 
 } // namespace

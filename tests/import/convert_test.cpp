@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "import/convert.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -81,14 +82,6 @@ TEST(ConvertEntry, should_read_clean_and_fit_an_entry)
     charset_close(charsets.get());
 }
 
-std::string times(int count, const std::string& piece)
-{
-    std::string text;
-    for (int i = 0; i < count; i++)
-        text += piece;
-    return text;
-}
-
 // For a UTF-8 data file every character is kept as it is, but the
 // controls and the byte-order mark, and measured in columns.
 TEST(ConvertEntry, should_keep_every_character_for_a_utf8_data_file)
@@ -110,8 +103,8 @@ TEST(ConvertEntry, should_keep_every_character_for_a_utf8_data_file)
          "a\xC3\xB7\xC2\xB7\xE2\x80\x99" "b", charset_read_windows_1252, 0},
         {"blanks only", "  \n\t\xEF\xBB\xBF\r\n", false, convert_empty, "", charset_read_utf8, 0},
         {"too tall for 80x25", tall(18), false, convert_too_large, "", charset_read_utf8, 0},
-        {"a line of 50 wide characters, 100 columns", times(50, chinese), false, convert_fits,
-         times(35, chinese) + "|" + times(15, chinese), charset_read_utf8, 0},
+        {"a line of 50 wide characters, 100 columns", repeat(chinese, 50), false, convert_fits,
+         repeat(chinese, 35) + "|" + repeat(chinese, 15), charset_read_utf8, 0},
     };
     std::unique_ptr<Charsets> charsets(new Charsets);
     ASSERT_TRUE(charset_open(charsets.get()));

@@ -14,6 +14,7 @@
 #include "support/pty_session.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -117,11 +118,6 @@ TEST(PimportTerminal, should_show_what_it_writes_to_a_terminal_as_glyphs_and_quo
         EXPECT_EQ(s.emulator->titles_set, 0);
         EXPECT_TRUE(s.emulator->cursor_visible());
     }
-}
-
-std::string times(int count, char c)
-{
-    return std::string(static_cast<size_t>(count), c);
 }
 
 // count display lines of six letters each.

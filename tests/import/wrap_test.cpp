@@ -11,13 +11,9 @@
 #include "platform/utf8.h"
 #include "support/clusters.h"
 #include "support/layout_faults.h"
+#include "support/text_pieces.h"
 
 namespace {
-
-std::string times(int count, char c)
-{
-    return std::string(static_cast<size_t>(count), c);
-}
 
 // Words of the given lengths, one blank between each two.
 std::string words(const std::vector<int>& lengths)

@@ -10,6 +10,7 @@
 #include "support/data_tree.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ const char* const found_paths[] = {
     "", "", "", "data/pithies/pithies.dat", "home/.local/share/pithies/pithies.dat",
     "prefix/bin/../share/pithies/pithies.dat", "system/pithies/pithies.dat", "",
 };
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return text;
-}
 
 std::string entry_of(Place place)
 {

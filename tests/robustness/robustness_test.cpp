@@ -16,6 +16,7 @@
 #include "support/run_program.h"
 #include "support/sieve_model.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -86,13 +87,6 @@ struct Fixture {
     std::vector<std::string> env;   // for the programs' environment
     std::string last;               // an entry the walk must reach, if any
 };
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return text;
-}
 
 // Usual entries, some of them too wide or too tall for 80 x 25.
 std::string usual_entries(size_t at_least)

@@ -20,6 +20,7 @@
 #include "support/same_bytes.h"
 #include "support/sieve_model.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 #include "support/unprivileged.h"
 #include "support/utf8_shadow.h"
 
@@ -36,19 +37,6 @@ const char* const help_screen =
     "            in the current directory.\n";
 
 const char* const done = "\b \nDone.\n";
-
-std::string times(int count, char c)
-{
-    return std::string(static_cast<size_t>(count), c);
-}
-
-std::string repeat(const std::string& piece, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; i++)
-        out += piece;
-    return out;
-}
 
 std::string sorting(const std::string& shown_path)
 {

@@ -1,13 +1,16 @@
 // Plain models of the checking tool: its measure, the reads that feed
-// it, and what it must list for a whole data file.
+// it, and what it must list for a whole data file; and random texts and
+// data files to hold the tool against them.
 #pragma once
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "audit/fitting_reads.h"
 #include "audit/oversize.h"
 #include "support/text_model.h"
+#include "support/text_pieces.h"
 
 // The measure as a walk over every byte, the plainest way to say it.
 inline bool walked_oversized(const std::string& text, AuditLimits limits)
@@ -86,3 +89,47 @@ struct ModelAudit {
 // its first NUL and judged by its longest display line (its LF counted)
 // and their number.
 ModelAudit audit_by_model(const std::string& data);
+
+// Random texts made mostly of the bytes the measure looks at.
+inline std::string random_text(std::mt19937& random, int max_length)
+{
+    const char alphabet[] = {'a', 'b', '|', '|', '\n', '\0', '\r', 'z'};
+    std::string text;
+    int length = static_cast<int>(random() % static_cast<unsigned>(max_length + 1));
+    unsigned bar_weight = random() % 40;
+    for (int i = 0; i < length; i++) {
+        unsigned r = random() % 1000;
+        if (r < bar_weight)
+            text += '|';
+        else if (r < bar_weight + 3)
+            text += alphabet[random() % sizeof alphabet];
+        else
+            text += static_cast<char>('a' + r % 26);
+    }
+    return text;
+}
+
+// Files of lines of every sort: short and long, with and without bars,
+// CRs anywhere, now and then a NUL or a Ctrl-Z, on the limits of several
+// screens.
+inline std::string random_file(std::mt19937& random, size_t size)
+{
+    std::string bytes;
+    while (bytes.size() < size) {
+        unsigned kind = random() % 20;
+        int length = kind == 0 ? static_cast<int>(random() % 2500) : static_cast<int>(random() % 200);
+        std::string line = random_text(random, length);
+        if (kind == 1)
+            line = repeat("ab|", static_cast<int>(random() % 40));
+        if (kind == 2)
+            line = std::string(60 + random() % 80, 'w');
+        // Control bytes that are neither NUL, LF, CR nor Ctrl-Z are text.
+        for (size_t i = 0; kind == 3 && i < line.size(); i += 1 + random() % 8)
+            line[i] = static_cast<char>(0x0E + random() % 12);
+        bytes += line + (random() % 4 ? "\r\n" : "\n");
+    }
+    // Now and then the data end at a Ctrl-Z within them.
+    if (random() % 4 == 0)
+        bytes[random() % bytes.size()] = 0x1A;
+    return bytes;
+}

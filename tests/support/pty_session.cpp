@@ -1,5 +1,6 @@
 #include "support/pty_session.h"
 
+#include "support/monotonic.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-long long now_ms()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 struct Event {
     int kind;    // a JobState

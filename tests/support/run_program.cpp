@@ -1,5 +1,6 @@
 #include "support/run_program.h"
 
+#include "support/monotonic.h"
 #include "support/unprivileged.h"
 
 #include <cerrno>
@@ -18,13 +19,6 @@
 extern char** environ;
 
 namespace {
-
-long long now_ms()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 // Puts the file at path on descriptor fd of a child about to start:
 // emptied, or opened for appending.
