@@ -35,6 +35,23 @@ TEST(ManPage, should_format_without_a_warning_from_groff)
     }
 }
 
+// The alternating font macros (.BR, .IR, ...) join their arguments with
+// no space between them, so prose written as their arguments runs its
+// words together ("afilethatdoesnot..."); no word of the pages is nearly
+// that long.
+TEST(ManPage, should_keep_its_words_apart_when_fonts_alternate)
+{
+    for (const char* page : pages) {
+        RunResult formatted = run_program({GROFF_PROGRAM, "-man", "-Tutf8", "-P-cbou", page_path(page)});
+        ASSERT_EQ(formatted.exit_code, 0) << page;
+        size_t run = 0;
+        for (size_t at = 0; at < formatted.out.size(); ++at) {
+            run = std::isalpha((unsigned char)formatted.out[at]) ? run + 1 : 0;
+            ASSERT_LT(run, 20u) << page << ": " << formatted.out.substr(at + 1 - run, 40);
+        }
+    }
+}
+
 TEST(ManPage, should_have_the_sections_a_user_looks_for)
 {
     const char* const sections[] = {
