@@ -3,10 +3,12 @@
 # format (entries of one to five lines of accented UTF-8 text, with curly
 # quotes, dashes and ellipses; now and then a line too long for the
 # screen, which is wrapped, or an entry too tall, which is rejected)
-# with the data file going to /dev/null, against iconv converting the
-# same file to code page 437 with transliteration, in one hyperfine run.
-# Then shows the peak memory of the import for a 1 MiB and the 100 MiB
-# file: it holds one entry at a time, so the two should be alike.
+# with the data file going to /dev/null: writing a UTF-8 data file (the
+# default), writing a code page 437 one (--encoding=cp437), and iconv
+# converting the same file to code page 437 with transliteration, in one
+# hyperfine run. Then shows the peak memory of the import, in either
+# encoding, for a 1 MiB and the 100 MiB file: it holds one entry at a
+# time, so the two should be alike.
 #
 #   bench/import_vs_iconv.sh [build dir]      (default: build)
 #
@@ -59,15 +61,20 @@ make_collection() {
 make_collection "$dir/1m.txt" 1
 make_collection "$dir/100m.txt" 100
 
-echo "== pimport against iconv -f UTF-8 -t CP437//TRANSLIT, 100 MiB"
+echo "== pimport in UTF-8 and in code page 437, against iconv -f UTF-8 -t CP437//TRANSLIT, 100 MiB"
 hyperfine -N --warmup 1 --runs 10 \
     "$import -q $dir/100m.txt" \
+    "$import -q --encoding=cp437 $dir/100m.txt" \
     "iconv -f UTF-8 -t CP437//TRANSLIT $dir/100m.txt"
 
 echo "== what the import makes of it"
 "$import" -o /dev/null "$dir/100m.txt"
+"$import" -o /dev/null --encoding=cp437 "$dir/100m.txt"
 
 echo "== peak memory of pimport (KiB)"
-for f in 1m 100m; do
-    printf '%-5s %s\n' "$f" "$(/usr/bin/time -f %M "$import" -q "$dir/$f.txt" 2>&1 >/dev/null)"
+for encoding in utf-8 cp437; do
+    for f in 1m 100m; do
+        printf '%-6s %-5s %s\n' "$encoding" "$f" \
+            "$(/usr/bin/time -f %M "$import" -q --encoding=$encoding "$dir/$f.txt" 2>&1 >/dev/null)"
+    done
 done

@@ -37,6 +37,20 @@ size_t console_entry_text_glyphs(const char* bytes, size_t length, char* out)
     return used;
 }
 
+size_t console_utf8_entry_text_glyphs(const char* bytes, size_t length, char* out)
+{
+    bool utf8 = console_locale_is_utf8();
+    Utf8Columns line;
+    utf8_columns_start(&line);
+    size_t used = 0;
+    for (size_t at = 0; at < length;) {
+        Utf8Unit unit = utf8_next_unit(&line, bytes + at, length - at);
+        used += static_cast<size_t>(entry_text_unit(unit, utf8, out + used));
+        at += static_cast<size_t>(unit.length);
+    }
+    return used;
+}
+
 bool console_text_is_utf8()
 {
     return console_locale_is_utf8();

@@ -20,13 +20,19 @@ void console_write_entry_text(const char* bytes, size_t length);
 
 // For a program that writes entry text to a descriptor of its own:
 // whether fd is a terminal, where the text goes as
-// console_entry_text_glyphs makes it.
+// console_entry_text_glyphs (or console_utf8_entry_text_glyphs) makes
+// it.
 bool console_is_terminal(int fd);
 
 // What console_write_entry_text sends a terminal for length bytes of
 // entry text, in out, which has room for 3 * length bytes. Returns the
 // count.
 size_t console_entry_text_glyphs(const char* bytes, size_t length, char* out);
+
+// The same for length bytes of a UTF-8 data file's text, as
+// console_write_utf8_entry_text sends them to a terminal, all of them as
+// one text; out has room for 3 * length bytes.
+size_t console_utf8_entry_text_glyphs(const char* bytes, size_t length, char* out);
 
 // Whether text that is not entry text (a file name in a message) reaches
 // the terminal as UTF-8: the locale's character set is UTF-8.

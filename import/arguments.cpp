@@ -14,6 +14,7 @@ enum LongOnly {
     option_lines = 256,
     option_fortune,
     option_from,
+    option_encoding,
     option_screen,
     option_rejects,
     option_help,
@@ -26,6 +27,7 @@ const struct option long_options[] = {
     {"fortune", no_argument, nullptr, option_fortune},
     {"delimiter", required_argument, nullptr, 'd'},
     {"from", required_argument, nullptr, option_from},
+    {"encoding", required_argument, nullptr, option_encoding},
     {"screen", required_argument, nullptr, option_screen},
     {"rejects", required_argument, nullptr, option_rejects},
     {"quiet", no_argument, nullptr, 'q'},
@@ -95,7 +97,7 @@ bool is_long_option(char** argv, int next)
 ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArguments* arguments,
                                             char (&message)[import_arguments_message_size])
 {
-    *arguments = ImportArguments{nullptr, nullptr, nullptr, '%', fortune_reading_found, false,
+    *arguments = ImportArguments{nullptr, nullptr, nullptr, encoding_utf8, false, '%', fortune_reading_found, false,
                                  fit_default_width, fit_default_height, nullptr, 0};
     message[0] = '\0';
     opterr = 0;
@@ -129,6 +131,14 @@ ImportArgumentsResult import_scan_arguments(int argc, char** argv, ImportArgumen
                 return import_arguments_wrong;
             }
             arguments->from = optarg;
+            break;
+        case option_encoding:
+            if (!encoding_from_name(optarg, &arguments->encoding)) {
+                std::snprintf(message, import_arguments_message_size,
+                              "unknown encoding '%s' for the data file: give utf-8 or cp437", optarg);
+                return import_arguments_wrong;
+            }
+            arguments->encoding_given = true;
             break;
         case option_screen:
             if (!read_screen(optarg, &arguments->width, &arguments->height)) {

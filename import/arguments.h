@@ -4,12 +4,15 @@
 
 #include <cstddef>
 
+#include "import/encoding.h"
 #include "import/fortune.h"
 
 struct ImportArguments {
     const char* output_path;    // -o, --output; null: standard output
     const char* rejects_path;   // --rejects; null: rejected entries are only counted
     const char* from;           // --from; null: UTF-8, entry by entry Windows-1252 where it is not
+    Encoding encoding;          // --encoding; UTF-8
+    bool encoding_given;        // --encoding was given
     char delimiter;             // -d, --delimiter; '%'
     FortuneReading reading;     // --lines, --fortune (the later one given); neither: as each input shows
     bool quiet;                 // -q, --quiet: no summary

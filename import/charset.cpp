@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/utf8.h"
+
 namespace {
 
 const iconv_t closed = reinterpret_cast<iconv_t>(-1);
@@ -184,4 +186,25 @@ long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, st
         at++;
     }
     return no_form;
+}
+
+void charset_to_utf8(const wchar_t* text, size_t length, std::string* out)
+{
+    // No character takes more than four bytes.
+    size_t base = out->size();
+    out->resize(base + 4 * length);
+    char* start = &(*out)[base];
+    char* o = start;
+    for (size_t i = 0; i < length; i++) {
+        auto c = static_cast<int32_t>(text[i]);
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
+        // The C library reads four-byte forms beyond U+10FFFF as code
+        // points of their own; they are no characters.
+        bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        o += utf8_encode(scalar ? c : utf8_replacement, o);
+    }
+    out->resize(base + static_cast<size_t>(o - start));
 }

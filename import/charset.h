@@ -1,6 +1,6 @@
 // Character sets, through the C library's iconv: an entry's bytes read
 // as UTF-8 or Windows-1252, and text written in code page 437 with
-// transliteration.
+// transliteration, or in UTF-8 as it is.
 //
 // Transliteration in the C library follows the LC_CTYPE locale of the
 // thread that converts, so the conversions keep a fixed locale of their
@@ -70,3 +70,9 @@ CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length,
 // would is left out. Returns how many characters had no form at all
 // and became ?.
 long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, std::string* out);
+
+// Appends length code points to out in UTF-8: every character as it is,
+// and U+FFFD for a code point that is no Unicode scalar value (a
+// surrogate, or beyond U+10FFFF, which the C library reads from
+// four-byte forms that UTF-8 does not allow).
+void charset_to_utf8(const wchar_t* text, size_t length, std::string* out);

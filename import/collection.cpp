@@ -6,14 +6,18 @@
 
 #include "import/fit.h"
 #include "import/rejects.h"
+#include "platform/utf8.h"
 
 namespace {
 
-const char utf8_mark[] = "\xEF\xBB\xBF";
-constexpr size_t utf8_mark_size = 3;
-
+// A UTF-8 data file starts with the mark, written just before its first
+// entry, so that a run that writes no entry writes nothing.
 void write_entry(ImportRun* run, const std::string& text)
 {
+    if (run->mark_due) {
+        output_write(&run->output, utf8_mark, utf8_mark_length);
+        run->mark_due = false;
+    }
     output_write(&run->output, text.data(), text.size());
     output_write(&run->output, "\r\n", 2);
     import_check_written(run, &run->output);
@@ -26,10 +30,10 @@ void write_entry(ImportRun* run, const std::string& text)
 Recoder* data_file_reading(ImportRun* run, const char* name, int fd)
 {
     off_t at = lseek(fd, 0, SEEK_CUR);
-    char start[utf8_mark_size];
+    char start[utf8_mark_length];
     ssize_t got = at < 0 ? -1 : pread(fd, start, sizeof start, at);
-    if (got == static_cast<ssize_t>(utf8_mark_size) && std::memcmp(start, utf8_mark, utf8_mark_size) == 0) {
-        lseek(fd, at + static_cast<off_t>(utf8_mark_size), SEEK_SET);
+    if (got > 0 && utf8_has_mark(start, static_cast<size_t>(got))) {
+        lseek(fd, at + static_cast<off_t>(utf8_mark_length), SEEK_SET);
         return nullptr;
     }
     if (!run->data_file_recoder_open) {
@@ -83,7 +87,8 @@ CollectionNotes import_read_collection(ImportRun* run, const char* name, int fd,
             }
             continue;
         }
-        ConvertOutcome outcome = convert_entry(&run->charsets, entry->raw, bars_split_lines, bound, converted);
+        ConvertOutcome outcome =
+            convert_entry(&run->charsets, entry->raw, bars_split_lines, bound, run->encoding, converted);
         if (outcome == convert_empty)
             continue;
         totals->read++;

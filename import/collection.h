@@ -29,8 +29,9 @@ enum CollectionFormat {
 // Reads the input on fd from where it stands to its end, in format on
 // the run's screen, and adds what it read to run->totals; once its start
 // is read, run->reader.reading holds how it is read. Every entry that
-// fits goes to the data file, every one too large to the rejects when
-// they are open. A read or a write that fails ends the run
+// fits goes to the data file, in run->encoding (after the mark, while
+// run->mark_due), every one too large to the rejects when they are
+// open. A read or a write that fails ends the run
 // (import_fail), with name, the input's name as messages show it, in its
 // message. The run's outputs and conversions must be open. A data file
 // must be a regular file.

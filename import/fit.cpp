@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr int entry_bytes = 1021;
@@ -13,7 +15,7 @@ FitBound fit_bound(int width, int height)
     return FitBound{width - 9, width - 10, width - 12, height - 8, entry_bytes};
 }
 
-bool fit_entry_holds(const char* text, size_t length, FitBound bound)
+bool fit_entry_holds(const char* text, size_t length, FitBound bound, Encoding encoding)
 {
     if (length > static_cast<size_t>(bound.bytes))
         return false;
@@ -22,12 +24,13 @@ bool fit_entry_holds(const char* text, size_t length, FitBound bound)
     for (;;) {
         const void* bar = std::memchr(text + start, '|', length - start);
         size_t end = bar ? static_cast<size_t>(static_cast<const char*>(bar) - text) : length;
-        size_t width = end - start;
+        size_t bytes = end - start;
         lines++;
         size_t limit = static_cast<size_t>(bar == nullptr ? bound.last_line
                                            : lines == 1   ? bound.first_line
                                                           : bound.middle_line);
-        if (width > limit)
+        bool fits = encoding == encoding_cp437 ? bytes <= limit : utf8_line_fits(text + start, bytes, limit);
+        if (!fits)
             return false;
         if (bar == nullptr)
             break;

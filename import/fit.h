@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "import/encoding.h"
+
 // The screens a data file can be made for. Below 40 columns the longest
 // title (Wednesday's, 24 characters) no longer fits a window with room
 // for an entry; below 12 rows a window holds too few lines to be of use.
@@ -28,7 +30,10 @@ constexpr int fit_default_height = 24;
 //   leave four rows free;
 // - bytes, 1021: the viewer reads 1023 bytes of a line at most, and its
 //   CR LF must be among them; the checking tool reads 1023-byte pieces.
-// At 80 x 24: 71, 70, 68, 16 and 1021.
+// At 80 x 24: 71, 70, 68, 16 and 1021. A display line's characters are
+// its bytes in code page 437, and in UTF-8 the columns a terminal gives
+// it (platform/utf8.h), which never exceed its bytes; the bytes of the
+// whole entry are bytes in either.
 struct FitBound {
     int first_line;    // characters of the first display line, when more follow
     int middle_line;   // characters of each display line between the first and the last
@@ -40,6 +45,6 @@ struct FitBound {
 // The bound on a width x height screen (within the sizes above).
 FitBound fit_bound(int width, int height);
 
-// Whether text, display lines joined by |, with no line end, keeps
-// within bound.
-bool fit_entry_holds(const char* text, size_t length, FitBound bound);
+// Whether text, display lines joined by | in encoding, with no line end,
+// keeps within bound: in its display lines and in its bytes, both.
+bool fit_entry_holds(const char* text, size_t length, FitBound bound, Encoding encoding);

@@ -25,6 +25,7 @@
 #include "import/run.h"
 #include "import/summary.h"
 #include "platform/process.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -110,39 +111,99 @@ void resolve_output(const char* given, OutputTarget* target)
     }
 }
 
-// Appending to a data file on standard output (pimport more.txt >>
-// quotes.dat) is safe only when the file ends with a line end: a line
-// cut short would take the first new entry in, and anything after a
-// Ctrl-Z is no longer read. The last byte is read through /proc, since
-// standard output is open for writing only.
-void refuse_appending_after_a_broken_line(const ImportRun& run)
+// The data file standard output adds to, when it goes to a non-empty
+// regular file opened for appending (pimport more.txt >> quotes.dat).
+struct AppendedFile {
+    bool readable;       // its bytes could be read, through /proc: standard output is open for writing only
+    bool marked;         // it starts with the UTF-8 mark: a UTF-8 data file
+    bool only_the_mark;  // it is the mark alone: an empty UTF-8 data file
+    char last;           // its last byte
+    std::string shown;   // its path as messages show it, or FILE
+};
+
+// Whether the data file goes to a data file that standard output adds
+// to, and what that file holds.
+bool appended_file(const ImportRun& run, AppendedFile* file)
 {
     const OutputTarget& target = run.output_target;
     if (target.kind != output_to_stream || target.stream != STDOUT_FILENO)
-        return;
+        return false;
     struct stat st;
     int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 || flags < 0 ||
         (flags & O_APPEND) == 0)
-        return;
+        return false;
+    *file = AppendedFile{false, false, false, '\n', "FILE"};
     int fd = open("/proc/self/fd/1", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    char last = '\n';
-    bool read = pread(fd, &last, 1, st.st_size - 1) == 1;
-    close(fd);
-    if (!read || last == '\n')
-        return;
+    if (fd >= 0) {
+        char start[utf8_mark_length];
+        ssize_t got = pread(fd, start, sizeof start, 0);
+        file->readable = got > 0 && pread(fd, &file->last, 1, st.st_size - 1) == 1;
+        file->marked = file->readable && utf8_has_mark(start, static_cast<size_t>(got));
+        file->only_the_mark = file->marked && st.st_size == static_cast<off_t>(utf8_mark_length);
+        close(fd);
+    }
     char name[4096];
     ssize_t length = readlink("/proc/self/fd/1", name, sizeof name - 1);
-    if (length <= 0 || name[0] != '/')
-        std::strcpy(name, "FILE");
-    else
+    if (length > 0 && name[0] == '/') {
         name[length] = '\0';
-    std::string shown = import_quoted_name(name);
-    import_say("standard output does not end with a line end: to add to a data file, run pimport -o %s %s FILE...",
-               shown.c_str(), shown.c_str());
+        file->shown = import_quoted_name(name);
+    }
+    return true;
+}
+
+// Refuses to add to the data file on standard output, with the form of
+// the command that does what was asked: message is what is wrong,
+// before is what goes before -o in that command.
+[[noreturn]] void refuse_appending(const AppendedFile& file, const char* message, const char* before)
+{
+    import_say("standard output %s run pimport %s-o %s %s FILE...", message, before, file.shown.c_str(),
+               file.shown.c_str());
     std::exit(import_exit_usage);
+}
+
+// The encoding the data file is written in, and whether it starts with
+// the mark. A new data file is as --encoding says, UTF-8 by default,
+// and a UTF-8 one starts with the mark. A data file that standard output
+// adds to (a non-empty regular file opened for appending) keeps its own
+// encoding: UTF-8, without a second mark, where it starts with the mark,
+// and code page 437 where it does not, with a note; an --encoding that
+// says otherwise is refused. So is adding to a file that does not end
+// with a line end (a line cut short would take the first new entry in,
+// and anything after a Ctrl-Z is no longer read), unless it is the mark
+// alone, and adding to a file that cannot be read to see which it is
+// without --encoding.
+void choose_encoding(ImportRun* run)
+{
+    const ImportArguments& arguments = run->arguments;
+    run->encoding = arguments.encoding;
+    run->mark_due = run->encoding == encoding_utf8;
+    AppendedFile file;
+    if (!appended_file(*run, &file))
+        return;
+    run->mark_due = false;
+    if (!file.readable) {
+        if (arguments.encoding_given)
+            return;
+        import_say("standard output cannot be read to see how it is encoded: give --encoding=utf-8 or "
+                   "--encoding=cp437");
+        refuse_usage();
+    }
+    if (file.last != '\n' && !file.only_the_mark)
+        refuse_appending(file, "does not end with a line end: to add to a data file,", "");
+    if (file.marked) {
+        if (arguments.encoding_given && arguments.encoding != encoding_utf8)
+            refuse_appending(file, "is a UTF-8 data file: to write it in code page 437,", "--encoding=cp437 ");
+        run->encoding = encoding_utf8;
+        return;
+    }
+    if (arguments.encoding_given && arguments.encoding != encoding_cp437)
+        refuse_appending(file, "is a code page 437 data file: to make it UTF-8 and add to it,", "");
+    run->encoding = encoding_cp437;
+    if (!arguments.encoding_given)
+        import_say("standard output is a code page 437 data file: adding to it in code page 437 "
+                   "(pimport -o %s %s FILE... makes it UTF-8)",
+                   file.shown.c_str(), file.shown.c_str());
 }
 
 // Whether the file of st, an input, is the data file of the run, which
@@ -212,7 +273,7 @@ void check_outputs(ImportRun* run)
         close(folder);
     }
     run->every_input_one_a_line = arguments.reading == fortune_reading_lines || every_input_the_data_file;
-    refuse_appending_after_a_broken_line(*run);
+    choose_encoding(run);
 }
 
 void open_output(ImportRun* run, OutputFile* file, const char* given, const OutputTarget& target)
@@ -279,8 +340,8 @@ void import_file(ImportRun* run, const char* name, int fd)
         import_say("%s: %lld %s not valid UTF-8, read as Windows-1252", name, notes.windows_1252,
                    notes.windows_1252 == 1 ? "entry" : "entries");
     if (notes.invalid > 0)
-        import_say("%s: %ld %s not valid %s, shown as ?", name, notes.invalid, notes.invalid == 1 ? "byte" : "bytes",
-                   run->arguments.from);
+        import_say("%s: %ld %s not valid %s, shown as %s", name, notes.invalid, notes.invalid == 1 ? "byte" : "bytes",
+                   run->arguments.from, run->encoding == encoding_utf8 ? "U+FFFD" : "?");
 }
 
 // Reads the regular files of the folder open on folder, path by name,
@@ -422,6 +483,7 @@ int import_main(int argc, char** argv)
 
     output_discard_on_signals();
     open_output(&run, &run.output, arguments.output_path, run.output_target);
+    run.output.utf8 = run.encoding == encoding_utf8;
     if (arguments.rejects_path != nullptr) {
         open_output(&run, &run.rejects, arguments.rejects_path, run.rejects_target);
         run.rejects_open = true;

@@ -184,6 +184,7 @@ OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarg
     output->shown = shown;
     output->kind = target.kind;
     output->terminal = false;
+    output->utf8 = false;
     output->temp_path[0] = '\0';
     output->temp_fd = -1;
     output->final_path.clear();
@@ -218,7 +219,13 @@ void output_write(OutputFile* output, const char* bytes, size_t length)
     char glyphs[3 * 1024];
     for (size_t done = 0; done < length;) {
         size_t count = length - done < sizeof glyphs / 3 ? length - done : sizeof glyphs / 3;
-        size_t shown = console_entry_text_glyphs(bytes + done, count, glyphs);
+        // A UTF-8 character goes whole into one piece.
+        for (int back = 0; output->utf8 && back < 3 && done + count < length && count > 1 &&
+                           (static_cast<unsigned char>(bytes[done + count]) & 0xC0) == 0x80;
+             back++)
+            count--;
+        size_t shown = output->utf8 ? console_utf8_entry_text_glyphs(bytes + done, count, glyphs)
+                                    : console_entry_text_glyphs(bytes + done, count, glyphs);
         text_writer_write_stored(&output->writer, glyphs, static_cast<int>(shown));
         done += count;
     }

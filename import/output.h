@@ -18,6 +18,7 @@ struct OutputFile {
     std::string shown;                 // its name as messages show it, or "standard output"
     OutputKind kind;
     bool terminal;                     // it goes to a terminal: what it is sent shows as glyphs (output_write)
+    bool utf8;                         // what it is sent is a UTF-8 data file's text; false when opened
     std::string final_path;            // output_replaced: the file the temporary one replaces
     // The temporary file's name while it has one, for the signal
     // handler and output_discard to remove; empty otherwise. A file
@@ -46,8 +47,9 @@ OutputOpened output_open(OutputFile* output, const char* shown, const OutputTarg
 
 // Writes length bytes to the output as they are stored; on a terminal,
 // as the viewer shows entry text there: each byte that is not LF, CR,
-// TAB, BS or BEL as its code page 437 glyph, so that no control
-// sequence in the text reaches the terminal.
+// TAB, BS or BEL as its code page 437 glyph, or with utf8 each character
+// as itself, so that no control sequence in the text reaches the
+// terminal.
 void output_write(OutputFile* output, const char* bytes, size_t length);
 
 // Writes out what is buffered and, for a replaced file, syncs the

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <unigbrk.h>
+
+#include "import/breaks.h"
 #include "import/words.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ struct SecondWord {
     bool sets_apart;  // after a list's mark, or after column_gap blanks or more
 };
 
-SecondWord second_word(const char* line, const char* line_end)
+SecondWord second_word(const char* line, const char* line_end, Encoding encoding)
 {
     size_t length = static_cast<size_t>(line_end - line);
     size_t first = words_skip_space(line, length, 0);
@@ -42,7 +46,7 @@ SecondWord second_word(const char* line, const char* line_end)
     if (second == length)
         return SecondWord{0, 0, false};
     bool apart = second - first_end >= column_gap || is_list_mark(line + first, first_end - first);
-    return SecondWord{second, words_width(line, second), apart};
+    return SecondWord{second, words_width(encoding, line, second), apart};
 }
 
 // Whether a line's second word is set apart from its first (see above),
@@ -70,19 +74,28 @@ const char* paragraph_line_end(const char* line, const char* end)
     return lf ? static_cast<const char*>(lf) : end;
 }
 
-size_t paragraph_indent(const char* line, const char* line_end)
+size_t paragraph_indent(const char* line, const char* line_end, Encoding encoding)
 {
     const char* p = line;
     while (p < line_end && *p == ' ')
         p++;
-    return static_cast<size_t>(p - line);
+    size_t blanks = static_cast<size_t>(p - line);
+    if (encoding != encoding_utf8 || blanks == 0 || p == line_end || static_cast<unsigned char>(*p) < 0x80)
+        return blanks;
+    // After a blank, only a character that extends a cluster (a mark, a
+    // joiner, a spacing mark) joins it.
+    Utf8Sequence next = utf8_decode(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(line_end - p));
+    if (next.code == utf8_ill_formed || breaks_stands_alone(next.code) ||
+        uc_is_grapheme_break(' ', static_cast<ucs4_t>(next.code)))
+        return blanks;
+    return blanks - 1;
 }
 
-Paragraph paragraph_at(const char* line, const char* end)
+Paragraph paragraph_at(const char* line, const char* end, Encoding encoding)
 {
     const char* line_end = paragraph_line_end(line, end);
-    size_t indent = paragraph_indent(line, line_end);
-    SecondWord second = second_word(line, line_end);
+    size_t indent = paragraph_indent(line, line_end, encoding);
+    SecondWord second = second_word(line, line_end, encoding);
     Paragraph p = {line, line_end, 1, indent, indent, 0};
     if (second.sets_apart) {
         p.rest_indent = second.column;
@@ -92,7 +105,7 @@ Paragraph paragraph_at(const char* line, const char* end)
         return p;
     const char* next = line_end + 1;
     const char* next_end = paragraph_line_end(next, end);
-    size_t rest = paragraph_indent(next, next_end);
+    size_t rest = paragraph_indent(next, next_end, encoding);
     if (sets_apart(next, next_end))
         return p;
     bool lined_up = second.offset > 0 && second.column == rest;
@@ -107,13 +120,13 @@ Paragraph paragraph_at(const char* line, const char* end)
             break;
         next = next_end + 1;
         next_end = paragraph_line_end(next, end);
-        if (paragraph_indent(next, next_end) != rest || sets_apart(next, next_end))
+        if (paragraph_indent(next, next_end, encoding) != rest || sets_apart(next, next_end))
             break;
     }
     return p;
 }
 
-bool paragraph_is_prose(const Paragraph& paragraph, size_t room)
+bool paragraph_is_prose(const Paragraph& paragraph, size_t room, Encoding encoding)
 {
     if (paragraph.lines < 2)
         return false;
@@ -121,8 +134,8 @@ bool paragraph_is_prose(const Paragraph& paragraph, size_t room)
     const char* line = paragraph.start;
     for (int i = 0; i + 1 < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
-        if (words_width(line + indent, static_cast<size_t>(line_end - line) - indent) * 2 < room)
+        size_t indent = paragraph_indent(line, line_end, encoding);
+        if (words_width(encoding, line + indent, static_cast<size_t>(line_end - line) - indent) * 2 < room)
             short_lines++;
         line = line_end + 1;
     }

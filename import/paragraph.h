@@ -1,8 +1,10 @@
-// The paragraphs of an entry's lines (code page 437, LF between lines,
-// no blank at a line's end, as clean_lines leaves them).
+// The paragraphs of an entry's lines (in the data file's encoding, LF
+// between lines, no blank at a line's end, as clean_lines leaves them).
 #pragma once
 
 #include <cstddef>
+
+#include "import/encoding.h"
 
 // A run of non-empty lines whose lines after the first share one
 // indentation. The first line may stand apart from the rest: indented
@@ -25,18 +27,21 @@ struct Paragraph {
 };
 
 // The paragraph that starts at line, the start of a non-empty line of
-// text that ends at end.
-Paragraph paragraph_at(const char* line, const char* end);
+// text in encoding that ends at end.
+Paragraph paragraph_at(const char* line, const char* end, Encoding encoding);
 
 // The end of the line that starts at line: its LF, or end.
 const char* paragraph_line_end(const char* line, const char* end);
 
-// The blanks a line starts with.
-size_t paragraph_indent(const char* line, const char* line_end);
+// The blanks a line of text in encoding starts with; in UTF-8 not the
+// last of them where a combining mark (or another character that joins
+// the one before it) follows, since the blank it is drawn on shows as
+// part of the text.
+size_t paragraph_indent(const char* line, const char* line_end, Encoding encoding);
 
 // Whether the paragraph reads as prose, written to a width rather than
 // broken line by line: fewer than half of its lines before the last are
 // shorter than half of room, leaving their indentation aside (the last
 // line of prose runs out where the text does). A paragraph of one line
 // is not: it has nothing to carry over into.
-bool paragraph_is_prose(const Paragraph& paragraph, size_t room);
+bool paragraph_is_prose(const Paragraph& paragraph, size_t room, Encoding encoding);

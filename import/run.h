@@ -18,7 +18,7 @@ struct ImportTotals {
     long long written;
     long long rejected;   // too large for the screen
     long long oversized;  // longer than fortune_entry_cap bytes as read: rejected unseen
-    long long no_form;    // characters of the entries written that became ?
+    long long no_form;    // characters of the entries written that became ? (code page 437 only)
     int unreadable;       // inputs that could not be opened (files of a folder among them)
     int binary;           // inputs skipped as binary
 };
@@ -41,7 +41,11 @@ struct ImportFileIdentity {
 // and hands it down.
 struct ImportRun {
     ImportArguments arguments;
-    Charsets charsets;            // the entries read, and written in code page 437
+    // The data file's encoding: as the arguments say, or that of the
+    // data file standard output adds to.
+    Encoding encoding;
+    bool mark_due;                // the UTF-8 mark is still to go before the first entry
+    Charsets charsets;            // the entries read, and written in the data file's encoding
     Recoder recoder;              // with --from: each input turned into UTF-8
     OutputFile output;            // the data file
     OutputTarget output_target;   // where it goes

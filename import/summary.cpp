@@ -38,7 +38,9 @@ void import_show_summary(const ImportRun& run)
                plural(totals.oversized, "entry", "entries"), fortune_entry_cap / 1024);
     if (totals.rejected + totals.oversized > 0 && run.arguments.rejects_path == nullptr)
         text += " (--rejects=FILE keeps them)";
-    append(&text, ", %lld %s shown as ?", totals.no_form, plural(totals.no_form, "character", "characters"));
+    // UTF-8 keeps every character.
+    if (run.encoding == encoding_cp437)
+        append(&text, ", %lld %s shown as ?", totals.no_form, plural(totals.no_form, "character", "characters"));
     import_say("%s", text.c_str());
 }
 

@@ -4,9 +4,9 @@
 #include "import/run.h"
 
 // The summary: entries read, written, rejected as too large for the
-// screen, longer than fortune_entry_cap as read (when any were), and
-// characters shown as ?; where entries were left out without
-// --rejects, a pointer to it.
+// screen, longer than fortune_entry_cap as read (when any were), and in
+// code page 437 characters shown as ?; where entries were left out
+// without --rejects, a pointer to it.
 void import_show_summary(const ImportRun& run);
 
 // Why a run wrote no entry, which makes it fail, and what may help:

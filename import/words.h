@@ -1,11 +1,16 @@
 // How wide text shows on a display line, and where a line of it may
-// break: the one place the layout asks either, so that text measured
-// in other units (characters of several bytes, wide ones) changes only
-// here. In code page 437 every byte takes one column, and a line breaks
-// at blanks: a word is a run of anything but blanks and line ends.
+// break between words: the one place the layout asks either. In code
+// page 437 every byte takes one column; in UTF-8 a display line takes
+// the columns a terminal gives it (platform/utf8.h), and ASCII text one
+// a byte there too. A line breaks at blanks: a word is a run of anything
+// but blanks and line ends (next to a wide character a UTF-8 line may
+// break between characters too: breaks.h).
 #pragma once
 
 #include <cstddef>
+
+#include "import/encoding.h"
+#include "platform/utf8.h"
 
 // Whether c stands between words.
 inline bool words_is_space(char c)
@@ -13,15 +18,32 @@ inline bool words_is_space(char c)
     return c == ' ' || c == '\n';
 }
 
-// The columns that length bytes of text take.
-inline size_t words_width(const char* text, size_t length)
+// The columns that length bytes of text take as a display line, or as
+// the start of one.
+inline size_t words_width(Encoding encoding, const char* text, size_t length)
 {
-    (void)text;
-    return length;
+    return encoding == encoding_cp437 ? length : static_cast<size_t>(utf8_line_columns(text, length));
 }
 
-// How many bytes from the start of text (length bytes) take at most
-// columns columns; at least one character, so that a line too narrow
+// Whether length bytes of text, as a display line, take at most columns
+// columns; measured only as far as it must be.
+inline bool words_fit_in(Encoding encoding, const char* text, size_t length, size_t columns)
+{
+    return length <= columns || (encoding == encoding_utf8 && utf8_line_fits(text, length, columns));
+}
+
+// Whether length bytes of text are ASCII throughout: text in which
+// every byte is a character and a column in either encoding.
+inline bool words_are_ascii(const char* text, size_t length)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < length; i++)
+        any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+}
+
+// How many bytes from the start of text (length bytes, each a column)
+// take at most columns columns; at least one, so that a line too narrow
 // for a word still takes a piece of it.
 inline size_t words_fit(const char* text, size_t length, size_t columns)
 {
@@ -45,3 +67,11 @@ inline size_t words_skip_space(const char* text, size_t length, size_t at)
         at++;
     return at;
 }
+
+// Whether the first character of a UTF-8 line (length bytes) is wide:
+// a terminal gives it two columns.
+bool words_starts_wide(const char* text, size_t length);
+
+// Whether the last character that takes a column in a UTF-8 line
+// (length bytes) is wide; a combining mark after it leaves it last.
+bool words_ends_wide(const char* text, size_t length);

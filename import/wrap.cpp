@@ -30,11 +30,11 @@ Plan plan_paragraph(const Layout* layout, const Paragraph& paragraph, const char
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t width = words_width(line, static_cast<size_t>(line_end - line));
+        size_t width = words_width(layout->encoding, line, static_cast<size_t>(line_end - line));
         size_t room = layout_room_ahead(layout, i, line_end == end);
         if (width > room)
             over = std::max(over, width - room);
-        least_indent = std::min(least_indent, paragraph_indent(line, line_end));
+        least_indent = std::min(least_indent, paragraph_indent(line, line_end, layout->encoding));
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
     }
@@ -42,7 +42,7 @@ Plan plan_paragraph(const Layout* layout, const Paragraph& paragraph, const char
         return Plan{shape_as_typed, 0};
     if (over <= least_indent)
         return Plan{shape_shifted, over};
-    bool prose = paragraph_is_prose(paragraph, static_cast<size_t>(layout->bound.middle_line));
+    bool prose = paragraph_is_prose(paragraph, static_cast<size_t>(layout->bound.middle_line), layout->encoding);
     return Plan{prose ? shape_refilled : shape_wrapped, 0};
 }
 
@@ -51,7 +51,7 @@ void put_lines(Layout* layout, const Paragraph& paragraph, size_t shift)
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
+        size_t indent = paragraph_indent(line, line_end, layout->encoding);
         layout_put(layout, indent - shift, line + indent, static_cast<size_t>(line_end - line) - indent);
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
@@ -74,11 +74,11 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        size_t indent = paragraph_indent(line, line_end);
+        size_t indent = paragraph_indent(line, line_end, layout->encoding);
         size_t length = static_cast<size_t>(line_end - line) - indent;
         size_t kept = kept_indent(layout, indent);
         bool last = line_end == end;
-        if (kept + words_width(line + indent, length) <= layout_room(layout, last))
+        if (kept + words_width(layout->encoding, line + indent, length) <= layout_room(layout, last))
             layout_put(layout, kept, line + indent, length);
         else
             layout_flow(layout, line + indent, length, kept, rest_indent, last);
@@ -130,23 +130,33 @@ void append_with_single_blanks(std::string* out, const char* text, size_t length
     }
 }
 
+// Whether two lines of UTF-8 text are joined with nothing between them:
+// where the first ends or the second starts with a wide character, as
+// in Chinese and Japanese, which put no blank between words.
+bool joined_closely(Encoding encoding, const std::string& before, const char* next, size_t length)
+{
+    return encoding == encoding_utf8 &&
+           (words_ends_wide(before.data(), before.size()) || words_starts_wide(next, length));
+}
+
 // The words of the paragraph joined by one blank, in words; a hanging
 // first line keeps the blanks after its first word, where the rest keep
 // their indentation under its second.
-void join_words(const Paragraph& paragraph, bool keep_hang, std::string* words)
+void join_words(const Paragraph& paragraph, bool keep_hang, Encoding encoding, std::string* words)
 {
     words->clear();
     const char* line = paragraph.start;
     for (int i = 0; i < paragraph.lines; i++) {
         const char* line_end = paragraph_line_end(line, paragraph.end);
-        const char* text = line + paragraph_indent(line, line_end);
+        const char* text = line + paragraph_indent(line, line_end, encoding);
         if (i == 0 && keep_hang) {
             words->append(text, paragraph.hang - paragraph.first_indent);
             text = line + paragraph.hang;
         }
-        if (i > 0)
+        size_t length = static_cast<size_t>(line_end - text);
+        if (i > 0 && !joined_closely(encoding, *words, text, length))
             *words += ' ';
-        append_with_single_blanks(words, text, static_cast<size_t>(line_end - text));
+        append_with_single_blanks(words, text, length);
         if (i + 1 < paragraph.lines)
             line = line_end + 1;
     }
@@ -155,7 +165,7 @@ void join_words(const Paragraph& paragraph, bool keep_hang, std::string* words)
 void refill(Layout* layout, const Paragraph& paragraph, const char* end, std::string* words)
 {
     size_t rest = kept_indent(layout, paragraph.rest_indent);
-    join_words(paragraph, paragraph.hang > 0 && rest == paragraph.rest_indent, words);
+    join_words(paragraph, paragraph.hang > 0 && rest == paragraph.rest_indent, layout->encoding, words);
     layout_flow(layout, words->data(), words->size(), kept_indent(layout, paragraph.first_indent), rest,
                 paragraph.end == end);
 }
@@ -179,7 +189,7 @@ void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* e
 
 // Puts the lines as they stand into out, when every one fits its
 // display line, as most do; says whether they did.
-bool put_as_they_stand(const char* text, const char* end, FitBound bound, std::string* out)
+bool put_as_they_stand(const char* text, const char* end, FitBound bound, Encoding encoding, std::string* out)
 {
     out->clear();
     for (int i = 0;; i++) {
@@ -187,7 +197,7 @@ bool put_as_they_stand(const char* text, const char* end, FitBound bound, std::s
         bool last = line_end == end;
         int room = last ? bound.last_line : i == 0 ? bound.first_line : bound.middle_line;
         size_t length = static_cast<size_t>(line_end - text);
-        if (words_width(text, length) > static_cast<size_t>(room))
+        if (!words_fit_in(encoding, text, length, static_cast<size_t>(room)))
             return false;
         out->append(text, length);
         if (last)
@@ -199,14 +209,14 @@ bool put_as_they_stand(const char* text, const char* end, FitBound bound, std::s
 
 } // namespace
 
-bool wrap_entry(const std::string& text, FitBound bound, std::string* out)
+bool wrap_entry(const std::string& text, FitBound bound, Encoding encoding, std::string* out)
 {
     const char* line = text.data();
     const char* end = line + text.size();
-    if (put_as_they_stand(line, end, bound, out))
-        return fit_entry_holds(out->data(), out->size(), bound);
+    if (put_as_they_stand(line, end, bound, encoding, out))
+        return fit_entry_holds(out->data(), out->size(), bound, encoding);
     Layout layout;
-    layout_start(&layout, out, bound);
+    layout_start(&layout, out, bound, encoding);
     std::string words;   // a paragraph's words, for refilling it
     for (;;) {
         if (line == end || *line == '\n') {
@@ -216,11 +226,11 @@ bool wrap_entry(const std::string& text, FitBound bound, std::string* out)
             line++;
             continue;
         }
-        Paragraph paragraph = paragraph_at(line, end);
+        Paragraph paragraph = paragraph_at(line, end, encoding);
         lay_out_paragraph(&layout, paragraph, end, &words);
         if (paragraph.end == end)
             break;
         line = paragraph.end + 1;
     }
-    return fit_entry_holds(out->data(), out->size(), bound);
+    return fit_entry_holds(out->data(), out->size(), bound, encoding);
 }

@@ -41,6 +41,8 @@ TEST(ImportArguments, should_default_to_standard_streams_the_percent_sign_and_80
     EXPECT_EQ(p.arguments.output_path, nullptr);
     EXPECT_EQ(p.arguments.rejects_path, nullptr);
     EXPECT_EQ(p.arguments.from, nullptr);
+    EXPECT_EQ(p.arguments.encoding, encoding_utf8) << "every character kept";
+    EXPECT_FALSE(p.arguments.encoding_given);
     EXPECT_EQ(p.arguments.delimiter, '%');
     EXPECT_EQ(p.arguments.reading, fortune_reading_found) << "each input read as its start shows";
     EXPECT_FALSE(p.arguments.quiet);
@@ -72,6 +74,27 @@ TEST(ImportArguments, should_take_every_option_in_its_short_and_long_forms_among
     EXPECT_EQ(l.arguments.height, 12);
     EXPECT_EQ(l.files, std::vector<std::string>{"-q"}) << "after --, a file";
     EXPECT_EQ(parse({"-qo", "y.dat"}).arguments.output_path, std::string("y.dat"));
+}
+
+TEST(ImportArguments, should_take_the_names_of_utf8_and_code_page_437_in_any_case_for_the_encoding)
+{
+    struct Case {
+        std::vector<std::string> words;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {{"--encoding=utf-8"}, encoding_utf8},  {{"--encoding=UTF-8"}, encoding_utf8},
+        {{"--encoding", "Utf8"}, encoding_utf8}, {{"--encoding=cp437"}, encoding_cp437},
+        {{"--encoding=CP437"}, encoding_cp437}, {{"--encoding=ibm437"}, encoding_cp437},
+        {{"--encoding=IBM437"}, encoding_cp437}, {{"--encoding=cp437", "--encoding=utf8"}, encoding_utf8},
+        {{"--enc=cp437"}, encoding_cp437},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.words);
+        ASSERT_EQ(p.result, import_arguments_run) << c.words[0] << ": " << p.message;
+        EXPECT_EQ(p.arguments.encoding, c.encoding) << c.words[0];
+        EXPECT_TRUE(p.arguments.encoding_given) << c.words[0];
+    }
 }
 
 TEST(ImportArguments, should_answer_help_and_version)
@@ -106,6 +129,11 @@ TEST(ImportArguments, should_describe_each_usage_error)
         {{"--from="}, "'--from=' names no character set: give one that iconv -l lists"},
         {{"--from", ""}, "'--from=' names no character set: give one that iconv -l lists"},
         {{"--from=//TRANSLIT"}, "'--from=//TRANSLIT' names no character set: give one that iconv -l lists"},
+        {{"--encoding=latin1"}, "unknown encoding 'latin1' for the data file: give utf-8 or cp437"},
+        {{"--encoding=utf-16"}, "unknown encoding 'utf-16' for the data file: give utf-8 or cp437"},
+        {{"--encoding=cp4370"}, "unknown encoding 'cp4370' for the data file: give utf-8 or cp437"},
+        {{"--encoding="}, "unknown encoding '' for the data file: give utf-8 or cp437"},
+        {{"--encoding"}, "option '--encoding' requires an argument"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.words);

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::wstring cleaned(const std::wstring& text)
+std::wstring cleaned(const std::wstring& text, Encoding encoding = encoding_cp437)
 {
     std::wstring out = text;
-    clean_code_points(&out);
+    clean_code_points(&out, encoding);
     return out;
 }
 
-std::string lines_of(const std::string& text)
+std::string lines_of(const std::string& text, Encoding encoding = encoding_cp437)
 {
     std::string out;
-    clean_lines(text, &out);
+    clean_lines(text, encoding, &out);
     return out;
 }
 
@@ -46,8 +46,19 @@ TEST(CleanCodePoints, should_drop_crs_and_controls_and_reduce_overstrikes)
         {L"tab\there", L"tab\there", "tabs stay for later"},
         {L"caf\x00E9 \x201Cok\x201D", L"caf\x00E9 \x201Cok\x201D", "other characters stay"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(cleaned(c.text), c.cleaned) << c.what;
+        EXPECT_EQ(cleaned(c.text, encoding_utf8), c.cleaned) << c.what << ", for UTF-8";
+    }
+}
+
+// Inside the text U+FEFF is a mark that shows nothing: a UTF-8 data file
+// has it at its start alone. Code page 437 has no form for it at all.
+TEST(CleanCodePoints, should_drop_the_byte_order_mark_inside_the_text_of_a_utf8_data_file)
+{
+    EXPECT_EQ(cleaned(L"\xFEFF" L"a\xFEFF" L"b\n\xFEFF", encoding_utf8), L"ab\n");
+    EXPECT_EQ(cleaned(L"x\xFEFF\b_", encoding_utf8), L"x") << "gone before it could overstrike";
+    EXPECT_EQ(cleaned(L"a\xFEFF" L"b"), L"a\xFEFF" L"b") << "left for code page 437";
 }
 
 TEST(CleanLines, should_make_display_lines_of_the_lines)
@@ -76,6 +87,33 @@ TEST(CleanLines, should_make_display_lines_of_the_lines)
     };
     for (const Case& c : cases)
         EXPECT_EQ(lines_of(c.text), c.lines) << c.what;
+}
+
+// In UTF-8 a bar becomes U+2502, and a tab goes to the next stop of 8
+// columns as a terminal counts them: a wide character takes two, a
+// combining accent none.
+TEST(CleanLines, should_make_display_lines_of_utf8_lines_counting_tab_stops_in_columns)
+{
+    const std::string box = "\xE2\x94\x82";
+    struct Case {
+        std::string text;
+        std::string lines;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"a|b||", "a" + box + "b" + box + box, "each bar a box line"},
+        {"caf\xC3\xA9\tx", "caf\xC3\xA9    x", "an accented letter is one column"},
+        {"\xE4\xB8\xAD\xE6\x96\x87\tx", "\xE4\xB8\xAD\xE6\x96\x87    x", "two wide characters are four"},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\tx",
+         "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87        x", "four wide characters end at a stop"},
+        {"e\xCC\x81" "e\xCC\x81\tx", "e\xCC\x81" "e\xCC\x81      x", "a combining accent takes no column"},
+        {"|\t|", box + "       " + box, "a box line is one column"},
+        {"\xF0\x9F\x98\x80\t\t-", "\xF0\x9F\x98\x80              -", "an emoji is two"},
+        {"x\xC2\xA0 \t", "x\xC2\xA0", "a no-break space stays, trailing blanks go"},
+        {"\n\t\nfirst\n\nlast\n\n", "first\n\nlast", "blank lines at the ends go"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lines_of(c.text, encoding_utf8), c.lines) << c.what;
 }
 
 } // namespace

@@ -69,6 +69,81 @@ std::vector<Edge> edges_of(FitBound b)
     return edges;
 }
 
+// The characters of UTF-8 display lines: as a terminal counts them, a
+// wide character takes two columns, an accented letter one, a letter
+// with a combining accent one, an emoji two.
+struct Piece {
+    const char* bytes;
+    int columns;
+};
+const Piece pieces[] = {
+    {"\xE4\xB8\xAD", 2},          // U+4E2D, Chinese
+    {"\xC3\xA9", 1},               // U+00E9, e with acute
+    {"e\xCC\x81", 1},              // e and U+0301, a combining acute
+    {"\xF0\x9F\x98\x80", 2},      // U+1F600, an emoji
+    {"\xD0\x96", 1},               // U+0416, Cyrillic
+};
+constexpr int piece_kinds = sizeof pieces / sizeof pieces[0];
+
+// A UTF-8 display line of exactly columns columns: pieces of one kind,
+// or with kind piece_kinds of every kind in turn, made up with a at the
+// end where a wide one would not fit.
+std::string utf8_line_of(int columns, int kind)
+{
+    std::string line;
+    for (int used = 0, i = 0; used < columns; i++) {
+        const Piece& p = pieces[kind < piece_kinds ? kind : i % piece_kinds];
+        bool fits = used + p.columns <= columns;
+        line += fits ? p.bytes : "a";
+        used += fits ? p.columns : 1;
+    }
+    return line;
+}
+
+// The same edges as edges_of for UTF-8 display lines of pieces of kind,
+// one column over for each; and (with the first kind) the bytes, where
+// wide characters within their display lines' bound take more.
+std::vector<Edge> utf8_edges_of(FitBound b, int kind)
+{
+    auto line = [kind](int columns) { return utf8_line_of(columns, kind); };
+    std::vector<Edge> edges = {
+        {"the only display line", line(b.last_line), line(b.last_line) + "a"},
+        {"the first display line", joined({line(b.first_line), "x"}), joined({line(b.first_line) + "a", "x"})},
+        {"a middle display line", joined({"x", line(b.middle_line), "x"}),
+         joined({"x", line(b.middle_line) + "a", "x"})},
+        {"the last of several display lines", joined({"x", line(b.last_line)}),
+         joined({"x", line(b.last_line) + "a"})},
+    };
+    // Display lines of wide characters, each within its bound, that come
+    // to 1021 bytes (with letters a where no wide one fits), and one
+    // letter more.
+    std::vector<std::string> lines(static_cast<size_t>(b.lines), "");
+    std::vector<int> room(static_cast<size_t>(b.lines));
+    int left = b.bytes - (b.lines - 1);
+    for (int i = 0; i < b.lines; i++) {
+        room[static_cast<size_t>(i)] = i == 0 ? b.first_line : i == b.lines - 1 ? b.last_line : b.middle_line;
+        if (b.lines == 1)
+            room[0] = b.last_line;
+    }
+    for (int width : {2, 1}) {
+        for (int i = 0; i < b.lines; i++) {
+            for (int& r = room[static_cast<size_t>(i)]; r >= width && left >= width + 1; r -= width, left -= width + 1)
+                lines[static_cast<size_t>(i)] += width == 2 ? "\xE4\xB8\xAD" : "a";
+        }
+    }
+    if (left == 0 && kind == 0) {
+        std::vector<std::string> more = lines;
+        for (int i = 0; i < b.lines; i++) {
+            if (room[static_cast<size_t>(i)] > 0) {
+                more[static_cast<size_t>(i)] += "a";
+                edges.push_back({"the bytes of wide characters", joined(lines), joined(more)});
+                break;
+            }
+        }
+    }
+    return edges;
+}
+
 TEST(FitBound, should_be_71_70_68_17_and_1021_on_80_by_25)
 {
     FitBound b = fit_bound(80, 25);
@@ -98,9 +173,9 @@ TEST(FitBound, should_hold_on_a_larger_screen_what_it_holds_on_a_smaller_one)
     for (const auto& size : sizes) {
         for (const Edge& edge : edges_of(fit_bound(size[0], size[1]))) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0] + 1, size[1])));
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0], size[1] + 1)));
-            EXPECT_TRUE(real_verdicts(edge.at, size[0], size[1] + 1).all());
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0] + 1, size[1]), encoding_cp437));
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), fit_bound(size[0], size[1] + 1), encoding_cp437));
+            EXPECT_TRUE(real_verdicts(edge.at, size[0], size[1] + 1, false).all());
         }
     }
 }
@@ -112,8 +187,8 @@ TEST(FitBound, should_hold_entries_at_the_bound_and_refuse_one_step_over)
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), b));
-            EXPECT_FALSE(fit_entry_holds(edge.over.data(), edge.over.size(), b));
+            EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), b, encoding_cp437));
+            EXPECT_FALSE(fit_entry_holds(edge.over.data(), edge.over.size(), b, encoding_cp437));
         }
     }
 }
@@ -126,14 +201,47 @@ TEST(FitBound, should_be_what_the_viewer_and_both_tools_accept_on_every_screen)
         FitBound b = fit_bound(size[0], size[1]);
         for (const Edge& edge : edges_of(b)) {
             SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what);
-            RealVerdicts at = real_verdicts(edge.at, size[0], size[1]);
+            RealVerdicts at = real_verdicts(edge.at, size[0], size[1], false);
             EXPECT_TRUE(at.viewer_reads_whole);
             EXPECT_TRUE(at.viewer_shows);
             EXPECT_TRUE(at.sieve_keeps);
             EXPECT_TRUE(at.audit_passes);
-            EXPECT_FALSE(real_verdicts(edge.over, size[0], size[1]).all()) << "the bound could be wider";
+            EXPECT_FALSE(real_verdicts(edge.over, size[0], size[1], false).all()) << "the bound could be wider";
         }
     }
+}
+
+// In a UTF-8 data file the display lines count columns, by the measure
+// the three programs share, and the entry its bytes: at the bound every
+// program takes it, one column or byte over at least one refuses it.
+TEST(FitBound, should_count_columns_in_utf8_and_still_bytes_for_the_whole_entry)
+{
+    const int sizes[][2] = {{40, 12}, {41, 13}, {80, 24}, {80, 25}, {132, 43}, {200, 60}, {255, 255}};
+    for (const auto& size : sizes) {
+        FitBound b = fit_bound(size[0], size[1]);
+        for (int kind = 0; kind <= piece_kinds; kind++) {
+            for (const Edge& edge : utf8_edges_of(b, kind)) {
+                SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", " + edge.what +
+                             ", pieces of kind " + std::to_string(kind));
+                EXPECT_TRUE(fit_entry_holds(edge.at.data(), edge.at.size(), b, encoding_utf8));
+                EXPECT_FALSE(fit_entry_holds(edge.over.data(), edge.over.size(), b, encoding_utf8));
+                RealVerdicts at = real_verdicts(edge.at, size[0], size[1], true);
+                EXPECT_TRUE(at.viewer_reads_whole);
+                EXPECT_TRUE(at.viewer_shows);
+                EXPECT_TRUE(at.sieve_keeps);
+                EXPECT_TRUE(at.audit_passes);
+                EXPECT_FALSE(real_verdicts(edge.over, size[0], size[1], true).all()) << "the bound could be wider";
+            }
+        }
+    }
+    // Sixteen display lines of 34 Chinese characters fit 80 x 24 in
+    // columns, but take 1647 bytes: too many.
+    std::string wide = utf8_line_of(68, 0);
+    std::string tall = wide;
+    for (int i = 1; i < 16; i++)
+        tall += "|" + wide;
+    EXPECT_FALSE(fit_entry_holds(tall.data(), tall.size(), fit_bound(80, 24), encoding_utf8));
+    EXPECT_TRUE(fit_entry_holds(tall.data(), 5 * (wide.size() + 1) - 1, fit_bound(80, 24), encoding_utf8));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ std::vector<std::string> paragraphs_of(const std::string& text)
             line++;
             continue;
         }
-        Paragraph p = paragraph_at(line, end);
+        Paragraph p = paragraph_at(line, end, encoding_cp437);
         found.push_back(std::to_string(p.lines) + " lines, " + std::to_string(p.first_indent) + "/" +
                         std::to_string(p.rest_indent) + (p.hang ? ", hang " + std::to_string(p.hang) : ""));
         line = p.end;
@@ -84,8 +84,8 @@ TEST(Paragraph, should_read_as_prose_where_fewer_than_half_the_lines_before_the_
          false},
     };
     for (const Case& c : cases) {
-        Paragraph p = paragraph_at(c.text.data(), c.text.data() + c.text.size());
-        EXPECT_EQ(paragraph_is_prose(p, 70), c.prose) << c.what;
+        Paragraph p = paragraph_at(c.text.data(), c.text.data() + c.text.size(), encoding_cp437);
+        EXPECT_EQ(paragraph_is_prose(p, 70, encoding_cp437), c.prose) << c.what;
     }
 }
 

@@ -79,7 +79,8 @@ TEST(PimportEndings, should_leave_the_named_file_as_it_was_or_complete_and_no_te
 {
     const Collection before_signal = collection(0, 20);
     const Collection after_signal = collection(20, 200);
-    const std::string complete_data = before_signal.data_file + after_signal.data_file;
+    // A UTF-8 data file, the default: the mark, then the entries.
+    const std::string complete_data = "\xEF\xBB\xBF" + before_signal.data_file + after_signal.data_file;
     const std::string complete_rejects = before_signal.rejects + after_signal.rejects;
     const std::vector<std::vector<std::string>> temporary_files = {{}, no_unnamed_files_env()};
     signal(SIGPIPE, SIG_IGN);

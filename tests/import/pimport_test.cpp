@@ -46,6 +46,10 @@ struct PimportTest : testing::Test {
     TempDir dir;
     std::string binary = PIMPORT_BINARY;
     bool unprivileged = false;   // as nobody when the tests run as root
+    // Given before the test's own arguments: these tests hold the code
+    // page 437 data files of --encoding=cp437, byte for byte those the
+    // tool wrote before it wrote UTF-8. Empty for the tool's default.
+    std::string encoding = "--encoding=cp437";
 
     RunResult run(std::vector<std::string> arguments, const std::string& input = "",
                   const std::vector<std::string>& env = {})
@@ -60,6 +64,8 @@ struct PimportTest : testing::Test {
     // say); the folder and the user are the fixture's.
     RunResult run_with(std::vector<std::string> arguments, RunOptions options)
     {
+        if (!encoding.empty())
+            arguments.insert(arguments.begin(), encoding);
         arguments.insert(arguments.begin(), binary);
         options.directory = dir.path;
         options.unprivileged = unprivileged;
@@ -849,6 +855,179 @@ TEST_F(PimportTest, should_write_rejects_that_import_again_as_they_were)
     dir.write("quotes.dat", "kept\r\n" + bars + "\r\n");
     RunResult streamed = run({"-q", "--rejects=-", "-o", "quotes.dat", "quotes.dat", "fortune.txt"});
     EXPECT_EQ(streamed.out, as_lines + "\r\n%\n" + tall_entry(20) + "%\n");
+}
+
+// The tool as it is run with no --encoding: it writes UTF-8 data files.
+struct PimportUtf8Test : PimportTest {
+    PimportUtf8Test() { encoding.clear(); }
+};
+
+const std::string mark = "\xEF\xBB\xBF";
+const std::string box_line = "\xE2\x94\x82";   // U+2502
+
+// The summary of a run that writes UTF-8, where no character is lost.
+std::string utf8_summary(int read, int written, int rejected, const char* screen = "80x24",
+                         const std::string& after_rejected = "")
+{
+    std::string counted = summary(read, written, rejected, 0, screen, after_rejected);
+    return counted.substr(0, counted.rfind(", 0 characters")) + "\n";
+}
+
+TEST_F(PimportUtf8Test, should_write_every_character_of_any_script_after_the_mark)
+{
+    dir.write("world", "A day for firm decisions!\n%\n"
+                       "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xE2\x80\x94 yes\xE2\x80\xA6 5 \xE2\x82\xAC\n\t-- Someone\n%\n"
+                       "\xD0\xA0\xD1\x83\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8 \xD0\xBD\xD0\xB5 "
+                       "\xD0\xB3\xD0\xBE\xD1\x80\xD1\x8F\xD1\x82.\n%\n"
+                       "\xE5\xB7\xB1\xE6\x89\x80\xE4\xB8\x8D\xE6\xAC\xB2\xEF\xBC\x8C\xE5\x8B\xBF\xE6\x96\xBD"
+                       "\xE4\xBA\x8E\xE4\xBA\xBA\xE3\x80\x82\n%\n"
+                       "\xF0\x9F\x91\x8D e\xCC\x81 \xCE\xB3\xCE\xBD\xE1\xBF\xB6\xCE\xB8\xCE\xB9\n%\n"
+                       "|bars| \xEF\xBB\xBF" "and \x01" "controls\xC2\x85\r\n%\n"
+                       "\x93Windows-1252\x94 caf\xE9\n");
+    RunResult r = run({"world"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, mark + "A day for firm decisions!\r\n"
+                            "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xE2\x80\x94 yes\xE2\x80\xA6 5 \xE2\x82\xAC|        -- "
+                            "Someone\r\n"
+                            "\xD0\xA0\xD1\x83\xD0\xBA\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8 \xD0\xBD\xD0\xB5 "
+                            "\xD0\xB3\xD0\xBE\xD1\x80\xD1\x8F\xD1\x82.\r\n"
+                            "\xE5\xB7\xB1\xE6\x89\x80\xE4\xB8\x8D\xE6\xAC\xB2\xEF\xBC\x8C\xE5\x8B\xBF\xE6\x96\xBD"
+                            "\xE4\xBA\x8E\xE4\xBA\xBA\xE3\x80\x82\r\n"
+                            "\xF0\x9F\x91\x8D e\xCC\x81 \xCE\xB3\xCE\xBD\xE1\xBF\xB6\xCE\xB8\xCE\xB9\r\n" +
+                         box_line + "bars" + box_line + " and controls\r\n"
+                                                        "\xE2\x80\x9CWindows-1252\xE2\x80\x9D caf\xC3\xA9\r\n");
+    EXPECT_EQ(r.err, "pimport: world: 1 entry not valid UTF-8, read as Windows-1252\n" + utf8_summary(7, 7, 0))
+        << "nothing is shown as ?, so nothing is counted";
+
+    RunResult lines = run({"--lines", "-q"}, "first|second \xC2\xA6 third\n");
+    EXPECT_EQ(lines.out, mark + "first|second \xC2\xA6 third\r\n") << "one entry a line, | a line break";
+}
+
+// The mark goes just before the first entry: a run that writes none
+// writes nothing. The rejects are the entries as read, with no mark.
+TEST_F(PimportUtf8Test, should_write_the_mark_before_the_first_entry_alone_and_never_in_the_rejects)
+{
+    RunResult nothing = run({}, "   \n%\n");
+    EXPECT_EQ(nothing.exit_code, 1);
+    EXPECT_EQ(nothing.out, "");
+
+    dir.write("tall", tall_entry(20) + "%\n" + "caf\xC3\xA9\n");
+    RunResult rejected = run({"-q", "--rejects=-", "-o", "out.dat", "tall"});
+    EXPECT_EQ(rejected.exit_code, 0);
+    EXPECT_EQ(rejected.out, tall_entry(20) + "%\n");
+    EXPECT_EQ(file("out.dat"), mark + "caf\xC3\xA9\r\n");
+
+    dir.write("only-tall", tall_entry(20) + "%\n");
+    RunResult none = run({"-o", "none.dat", "--rejects=rejects", "only-tall"});
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_EQ(names().count("none.dat"), 0u) << "not made";
+    RunResult to_stdout = run({"-q", "only-tall"});
+    EXPECT_EQ(to_stdout.out, "") << "not even the mark";
+}
+
+// With --from, a unit of the character set that cannot be read is kept
+// as U+FFFD, and the note says so.
+TEST_F(PimportUtf8Test, should_keep_a_unit_that_cannot_be_read_as_the_replacement_character)
+{
+    std::string le;
+    for (char c : std::string("first\n%\n"))
+        le += std::string(1, c) + '\0';
+    le += std::string("\x00\xD8", 2);
+    for (char c : std::string("second\n"))
+        le += std::string(1, c) + '\0';
+    dir.write("le", le);
+    RunResult r = run({"--from=UTF-16LE", "le"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, mark + "first\r\n\xEF\xBF\xBDsecond\r\n");
+    EXPECT_EQ(r.err, "pimport: le: 2 bytes not valid UTF-16LE, shown as U+FFFD\n" + utf8_summary(2, 2, 0));
+
+    dir.write("latin1", "caf\xE9 \xAB\xBB\n");
+    RunResult latin1 = run({"-q", "--from=ISO-8859-1", "latin1"});
+    EXPECT_EQ(latin1.out, mark + "caf\xC3\xA9 \xC2\xAB\xC2\xBB\r\n");
+}
+
+// A data file added to on standard output keeps its encoding: after the
+// mark, UTF-8 and no second mark; without it, code page 437, with a
+// note. An --encoding that says otherwise is refused with the form that
+// rewrites the file whole; so is a file that does not end with a line
+// end, but the mark alone, an empty UTF-8 data file.
+TEST_F(PimportUtf8Test, should_add_to_a_data_file_on_standard_output_in_its_own_encoding)
+{
+    dir.write("more.txt", "caf\xC3\xA9\n%\nnew|two\n");
+    const std::string in_utf8 = "caf\xC3\xA9\r\nnew" + box_line + "two\r\n";
+    const std::string in_cp437 = "caf\x82\r\nnew\xB3two\r\n";
+    char* real = realpath(dir.path.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string quotes = std::string(real) + "/quotes.dat";
+    std::free(real);
+    const std::string merge_form = " run pimport -o " + quotes + " " + quotes + " FILE...\n";
+    const std::string cp437_note = "pimport: standard output is a code page 437 data file: adding to it in code "
+                                   "page 437 (pimport -o " + quotes + " " + quotes + " FILE... makes it UTF-8)\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string stored;   // quotes.dat, which standard output appends to
+        int exit_code;
+        std::string after;    // quotes.dat afterwards
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
+        {{"--encoding=utf-8", "more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
+        {{"-o", "/dev/stdout", "more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
+        {{"-o", "quotes.dat", "more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
+        {{"more.txt"}, mark, 0, mark + in_utf8, ""},
+        {{"more.txt"}, "", 0, mark + in_utf8, ""},
+        {{"more.txt"}, "old\r\n", 0, "old\r\n" + in_cp437, cp437_note},
+        {{"--encoding=cp437", "more.txt"}, "old\r\n", 0, "old\r\n" + in_cp437, ""},
+        {{"--encoding=cp437", "more.txt"}, mark + "old\r\n", 2, mark + "old\r\n",
+         "pimport: standard output is a UTF-8 data file: to write it in code page 437, run pimport --encoding=cp437 "
+         "-o " + quotes + " " + quotes + " FILE...\n"},
+        {{"--encoding=utf8", "more.txt"}, "old\r\n", 2, "old\r\n",
+         "pimport: standard output is a code page 437 data file: to make it UTF-8 and add to it," + merge_form},
+        {{"more.txt"}, mark + "old", 2, mark + "old",
+         "pimport: standard output does not end with a line end: to add to a data file," + merge_form},
+        {{"more.txt"}, "\xEF\xBB", 2, "\xEF\xBB",
+         "pimport: standard output does not end with a line end: to add to a data file," + merge_form},
+    };
+    for (const Case& c : cases) {
+        dir.write("quotes.dat", c.stored);
+        RunOptions appending;
+        appending.stdout_path = dir.at("quotes.dat");
+        appending.stdout_append = true;
+        std::vector<std::string> arguments = {"-q"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        RunResult r = run_with(arguments, appending);
+        std::string row = testing::PrintToString(c.arguments) + " onto " + testing::PrintToString(c.stored);
+        EXPECT_EQ(r.exit_code, c.exit_code) << row;
+        EXPECT_EQ(file("quotes.dat"), c.after) << row;
+        EXPECT_EQ(r.err, c.message) << row;
+    }
+
+    // Rewritten whole, as the messages say, a code page 437 data file
+    // becomes a UTF-8 one, and back.
+    dir.write("quotes.dat", "old caf\x82 " + box + "\r\n");
+    RunResult made_utf8 = run({"-q", "-o", "quotes.dat", "quotes.dat", "more.txt"});
+    EXPECT_EQ(made_utf8.exit_code, 0) << made_utf8.err;
+    EXPECT_EQ(file("quotes.dat"), mark + "old caf\xC3\xA9 " + box_line + "\r\n" + in_utf8);
+    RunResult again = run({"-q", "-o", "quotes.dat", "quotes.dat"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(file("quotes.dat"), mark + "old caf\xC3\xA9 " + box_line + "\r\n" + in_utf8) << "as it was";
+    RunResult made_cp437 = run({"-q", "--encoding=cp437", "-o", "quotes.dat", "quotes.dat"});
+    EXPECT_EQ(made_cp437.exit_code, 0) << made_cp437.err;
+    EXPECT_EQ(file("quotes.dat"), "old caf\x82 " + box + "\r\n" + in_cp437);
+}
+
+TEST_F(PimportUtf8Test, should_refuse_an_encoding_it_cannot_write)
+{
+    for (const char* name : {"--encoding=latin1", "--encoding=UTF-16"}) {
+        RunResult r = run({name}, "never read\n");
+        EXPECT_EQ(r.exit_code, 2) << name;
+        EXPECT_EQ(r.err, "pimport: unknown encoding '" + std::string(name + 11) +
+                             "' for the data file: give utf-8 or cp437\n" + hint);
+        EXPECT_EQ(r.out, "");
+    }
+    RunResult help = run({"--help"});
+    EXPECT_NE(help.out.find("--encoding=NAME"), std::string::npos) << help.out;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "import/fit.h"
 #include "import/wrap.h"
+#include "platform/utf8.h"
+#include "support/clusters.h"
 #include "support/layout_faults.h"
 
 namespace {
@@ -39,10 +42,10 @@ struct Wrapped {
     std::string text;
 };
 
-Wrapped wrap(const std::string& text, FitBound bound)
+Wrapped wrap(const std::string& text, FitBound bound, Encoding encoding = encoding_cp437)
 {
     Wrapped w;
-    w.fits = wrap_entry(text, bound, &w.text);
+    w.fits = wrap_entry(text, bound, encoding, &w.text);
     return w;
 }
 
@@ -298,7 +301,7 @@ TEST(WrapEntry, should_keep_every_word_in_order_within_the_bound)
         for (char c : w.text)
             letters_out += c == ' ' || c == '|' ? "" : std::string(1, c);
         EXPECT_EQ(letters_out, letters_in);
-        EXPECT_EQ(layout_faults(text, w.text).stair_steps, 0);
+        EXPECT_EQ(layout_faults(text, w.text, encoding_cp437).stair_steps, 0);
     }
 }
 
@@ -371,10 +374,303 @@ TEST(WrapEntry, should_lay_random_prose_out_whole_without_orphans_or_stair_steps
         Wrapped w = wrap(text, b);
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ":\n" + text + "\n->\n" + w.text);
         expect_within_the_bound(w, b);
-        LayoutFaults faults = layout_faults(text, w.text);
+        LayoutFaults faults = layout_faults(text, w.text, encoding_cp437);
         ASSERT_TRUE(faults.characters_kept);
         ASSERT_EQ(faults.orphans, 0);
         ASSERT_EQ(faults.stair_steps, 0);
+    }
+}
+
+// UTF-8 text, laid out for a UTF-8 data file.
+
+size_t columns(const std::string& line)
+{
+    return static_cast<size_t>(utf8_line_columns(line.data(), line.size()));
+}
+
+// Every display line within its room in columns, and the entry within
+// its bytes and display lines, as fit_entry_holds counts them.
+void expect_utf8_within_the_bound(const Wrapped& w, FitBound b)
+{
+    std::vector<std::string> shown = display_lines(w.text);
+    for (size_t i = 0; i < shown.size(); i++) {
+        size_t room = static_cast<size_t>(i + 1 == shown.size() ? b.last_line : i == 0 ? b.first_line : b.middle_line);
+        EXPECT_LE(columns(shown[i]), room) << "display line " << i << ": " << shown[i];
+    }
+    EXPECT_EQ(w.fits, static_cast<int>(shown.size()) <= b.lines && w.text.size() <= 1021u);
+}
+
+// Whether every grapheme cluster of the lines of text comes out whole in
+// the display lines, in order: none split by a display line's end.
+bool clusters_whole(const std::string& text, const std::string& laid_out)
+{
+    return clusters_of_lines(text, '\n') == clusters_of_lines(laid_out, '|');
+}
+
+const std::string analects =
+    "\u5b66\u800c\u65f6\u4e60\u4e4b\uff0c\u4e0d\u4ea6\u8bf4\u4e4e\uff1f\u6709\u670b\u81ea\u8fdc\u65b9\u6765\uff0c"
+    "\u4e0d\u4ea6\u4e50\u4e4e\uff1f\u4eba\u4e0d\u77e5\u800c\u4e0d\u6120\uff0c\u4e0d\u4ea6\u541b\u5b50\u4e4e\uff1f"
+    "\u66fe\u5b50\u66f0\uff1a\u543e\u65e5\u4e09\u7701\u543e\u8eab\uff1a\u4e3a\u4eba\u8c0b\u800c\u4e0d\u5fe0\u4e4e"
+    "\uff1f\u4e0e\u670b\u53cb\u4ea4\u800c\u4e0d\u4fe1\u4e4e\uff1f\u4f20\u4e0d\u4e60\u4e4e\uff1f\u5b50\u66f0\uff1a"
+    "\u9053\u5343\u4e58\u4e4b\u56fd\uff0c\u656c\u4e8b\u800c\u4fe1\uff0c\u8282\u7528\u800c\u7231\u4eba\uff0c\u4f7f"
+    "\u6c11\u4ee5\u65f6\u3002";
+
+const std::string japanese =
+    "\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002\u540d\u524d\u306f\u307e\u3060\u7121\u3044\u3002\u3069\u3053"
+    "\u3067\u751f\u308c\u305f\u304b\u3068\u3093\u3068\u898b\u5f53\u304c\u3064\u304b\u306c\u3002\u4f55\u3067\u3082"
+    "\u8584\u6697\u3044\u3058\u3081\u3058\u3081\u3057\u305f\u6240\u3067\u30cb\u30e3\u30fc\u30cb\u30e3\u30fc\u6ce3"
+    "\u3044\u3066\u3044\u305f\u4e8b\u3060\u3051\u306f\u8a18\u61b6\u3057\u3066\u3044\u308b\u3002\u300c\u543e\u8f29"
+    "\u300d\u306f\u3053\u3053\u3067\u59cb\u3081\u3066\u4eba\u9593\u3068\u3044\u3046\u3082\u306e\u3092\u898b\u305f\u3002";
+
+// Whether a display line starts with punctuation that closes what is
+// before it, or ends with one that opens what comes after: the line
+// break rules keep them with their text.
+bool punctuation_astray(const std::string& line)
+{
+    const char* const closing[] = {"\uff0c", "\u3002", "\uff1f", "\uff1a", "\u300d", "\u3001"};
+    const char* const opening[] = {"\u300c"};
+    for (const char* c : closing) {
+        if (line.compare(0, std::strlen(c), c) == 0)
+            return true;
+    }
+    for (const char* o : opening) {
+        size_t n = std::strlen(o);
+        if (line.size() >= n && line.compare(line.size() - n, n, o) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Chinese and Japanese have no blanks: they break between characters,
+// filling each display line but for a character or two kept with its
+// punctuation, which never starts or ends a line where it must not.
+TEST(WrapEntry, should_break_chinese_and_japanese_between_characters_into_full_lines_keeping_punctuation)
+{
+    const int sizes[][2] = {{40, 12}, {80, 24}, {132, 43}};
+    for (const std::string& text : {analects, japanese, analects + "\n" + japanese}) {
+        for (const auto& size : sizes) {
+            FitBound b = fit_bound(size[0], size[1]);
+            Wrapped w = wrap(text, b, encoding_utf8);
+            SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ":\n" + w.text);
+            expect_utf8_within_the_bound(w, b);
+            std::vector<std::string> shown = display_lines(w.text);
+            EXPECT_GT(shown.size(), 1u);
+            for (size_t i = 0; i + 1 < shown.size(); i++) {
+                size_t room = static_cast<size_t>(i == 0 ? b.first_line : b.middle_line);
+                EXPECT_GE(columns(shown[i]) + 4, room) << "display line " << i << " is full";
+                EXPECT_FALSE(punctuation_astray(shown[i])) << "display line " << i;
+            }
+            EXPECT_FALSE(punctuation_astray(shown.back()));
+            LayoutFaults faults = layout_faults(text, w.text, encoding_utf8);
+            EXPECT_TRUE(faults.characters_kept);
+            EXPECT_EQ(faults.orphans, 0);
+            EXPECT_TRUE(clusters_whole(text, w.text));
+        }
+    }
+    // On 80 x 24: 71 columns, then 70; the 35th character of the first
+    // line would leave its question mark for the next.
+    Wrapped w = wrap(analects, fit_bound(80, 24), encoding_utf8);
+    std::vector<std::string> shown = display_lines(w.text);
+    ASSERT_EQ(shown.size(), 3u) << w.text;
+    EXPECT_EQ(columns(shown[0]), 68u);
+    EXPECT_EQ(shown[1].compare(0, 6, "\u4e4e\uff1f"), 0) << shown[1];
+    EXPECT_EQ(columns(shown[1]), 70u);
+}
+
+// A cluster (a letter and its accents, an emoji and its modifiers, a
+// family joined by U+200D, a flag) is never split: not where a line
+// breaks at a blank, not where a run with no place to break is cut.
+TEST(WrapEntry, should_never_split_a_grapheme_cluster)
+{
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";   // 6 columns, 18 bytes
+    const std::string flag = "\U0001F1EB\U0001F1F7";
+    const std::string thumb = "\U0001F44D\U0001F3FD";
+    const std::string accented = "e\u0301\u0323";
+    const std::string keycap = "1\uFE0F\u20E3";
+    const std::string hangul = "\u1100\u1161\u11A8";
+    const std::string* const clusters[] = {&family, &flag, &thumb, &accented, &keycap, &hangul};
+    const int sizes[][2] = {{40, 12}, {41, 20}, {57, 30}, {80, 24}};
+    for (const std::string* cluster : clusters) {
+        for (const auto& size : sizes) {
+            FitBound b = fit_bound(size[0], size[1]);
+            for (int shift = 0; shift < 6; shift++) {
+                std::string run = std::string(static_cast<size_t>(shift), 'x');
+                for (int i = 0; i < 40; i++)
+                    run += *cluster;
+                std::string spaced = std::string(static_cast<size_t>(shift), 'y');
+                for (int i = 0; i < 30; i++)
+                    spaced += " " + *cluster + "a" + *cluster;
+                for (const std::string& text : {run, spaced, "word " + run + " word"}) {
+                    Wrapped w = wrap(text, b, encoding_utf8);
+                    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + ": " + text + "\n->\n" +
+                                 w.text);
+                    expect_utf8_within_the_bound(w, b);
+                    EXPECT_TRUE(clusters_whole(text, w.text));
+                    EXPECT_TRUE(layout_faults(text, w.text, encoding_utf8).characters_kept);
+                }
+            }
+        }
+    }
+    // A blank under a combining accent holds the accent: no place to
+    // break.
+    FitBound b = fit_bound(40, 12);
+    std::string text = std::string(25, 'a') + " \u0301" + std::string(20, 'b');
+    Wrapped w = wrap(text, b, encoding_utf8);
+    EXPECT_TRUE(clusters_whole(text, w.text)) << w.text;
+    EXPECT_EQ(w.text.find("|\u0301"), std::string::npos) << w.text;
+    // Where the only blank holds one, the run is cut before it, and the
+    // next display line starts with the blank the accent is drawn on.
+    text = std::string(31, 'a') + " \u0301" + std::string(20, 'b');
+    w = wrap(text, b, encoding_utf8);
+    EXPECT_EQ(w.text, std::string(31, 'a') + "| \u0301" + std::string(20, 'b'));
+    EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << "the blank shows as text";
+    // Where blanks stand before the one that holds it, in a line wrapped
+    // by itself, the line breaks there: the blanks before it go, and the
+    // next display line starts with the blank the accent is drawn on,
+    // as a letter and its accents (here a halfwidth letter and its
+    // sound marks, a column each) that fill a display line end it.
+    const std::string marked_k = "K" + [] {
+        std::string marks;
+        for (int i = 0; i < 29; i++)
+            marks += "\uFF9F";
+        return marks;
+    }();
+    for (const std::string& filling : {std::string(30, 'x'), marked_k}) {
+        text = "ab\n" + filling + "   \u0301y\ncd";
+        w = wrap(text, b, encoding_utf8);
+        EXPECT_EQ(w.text, "ab|" + filling + "| \u0301y|cd");
+        EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << w.text;
+    }
+    // A line whose blanks end with one that holds an accent is indented
+    // by the blanks before it: it belongs with the lines indented as
+    // much, and where it is wrapped it goes on at their indentation.
+    text = "  ab\n   \u0301" + std::string(40, 'x') + "\n  cd";
+    w = wrap(text, b, encoding_utf8);
+    EXPECT_EQ(w.text, "  ab|   \u0301" + std::string(27, 'x') + "|  " + std::string(13, 'x') + "|  cd");
+    EXPECT_EQ(layout_faults(text, w.text, encoding_utf8).stair_steps, 0) << w.text;
+}
+
+// Refilled, two lines of Chinese or Japanese (or English and Chinese)
+// come together with nothing between them, where two of English take a
+// blank.
+TEST(WrapEntry, should_join_lines_where_a_wide_character_meets_the_line_break_with_nothing_between)
+{
+    const FitBound b = fit_bound(80, 24);
+    const std::string chinese = "\u4e2d\u6587";   // 4 columns
+    const std::string manuscripts = "\u0440\u0443\u043a\u043e\u043f\u0438\u0441\u0438 \u043d\u0435 "
+                                    "\u0433\u043e\u0440\u044f\u0442,";   // 18 columns
+    std::string cjk_line;
+    for (int i = 0; i < 20; i++)
+        cjk_line += chinese;   // 80 columns: too long for one display line
+    const Layout cases[] = {
+        {"two lines of Chinese", {cjk_line, chinese}, {cjk_line.substr(0, 35 * 3), cjk_line.substr(35 * 3) + chinese}},
+        {"English, then Chinese",
+         {"the text of this paragraph runs on for long enough to need its words refilled onto", chinese + "ok"},
+         {"the text of this paragraph runs on for long enough to need its words", "refilled onto" + chinese + "ok"}},
+        {"Chinese, then English",
+         {"a line of English that ends in Chinese, and is too long for one display line: \u4e2d", "next"},
+         {"a line of English that ends in Chinese, and is too long for one display", "line: \u4e2dnext"}},
+        {"narrow letters on both sides",
+         {manuscripts + " " + manuscripts + " " + manuscripts + " " + manuscripts, "\u0438 \u043d\u0435"},
+         {manuscripts + " " + manuscripts + " " + manuscripts + " \u0440\u0443\u043a\u043e\u043f\u0438\u0441\u0438 "
+                                                                  "\u043d\u0435",
+          "\u0433\u043e\u0440\u044f\u0442, \u0438 \u043d\u0435"}},
+    };
+    for (const Layout& c : cases) {
+        Wrapped w = wrap(lines_of(c.in, "\n"), b, encoding_utf8);
+        EXPECT_TRUE(w.fits) << c.what;
+        EXPECT_EQ(w.text, lines_of(c.out, "|")) << c.what;
+    }
+}
+
+// Text of narrow characters (Cyrillic, Greek, accented Latin, letters
+// with combining accents) breaks where the same text of ASCII letters
+// would, at blanks only: its layout is code page 437's with each
+// character one letter x.
+TEST(WrapEntry, should_break_narrow_utf8_text_only_at_blanks_as_a_code_page_437_one)
+{
+    const char* const letters[] = {"\u0436", "\u03c9", "\u00e9", "e\u0301", "a", "\u2014", "-"};
+    std::mt19937 random(30);
+    for (int round = 0; round < 500; round++) {
+        int width = 40 + static_cast<int>(random() % 216);
+        int height = 12 + static_cast<int>(random() % 244);
+        FitBound b = fit_bound(width, height);
+        std::string text;
+        std::string shadow;
+        int lines = 1 + static_cast<int>(random() % 4);
+        for (int l = 0; l < lines; l++) {
+            if (l > 0) {
+                text += "\n";
+                shadow += "\n";
+            }
+            int words = 1 + static_cast<int>(random() % 40);
+            for (int w = 0; w < words; w++) {
+                if (w > 0) {
+                    text += " ";
+                    shadow += " ";
+                }
+                int length = 1 + static_cast<int>(random() % (random() % 10 == 0 ? 100 : 10));
+                for (int i = 0; i < length; i++) {
+                    const char* letter = letters[random() % (sizeof letters / sizeof letters[0])];
+                    text += letter;
+                    shadow += letter[0] == 'a' || letter[0] == '-' ? letter[0] : 'x';
+                }
+            }
+        }
+        Wrapped w = wrap(text, b, encoding_utf8);
+        Wrapped expected = wrap(shadow, b);
+        std::string shown;
+        Utf8Columns line;
+        utf8_columns_start(&line);
+        for (size_t at = 0; at < w.text.size();) {
+            Utf8Unit unit = utf8_next_unit(&line, w.text.data() + at, w.text.size() - at);
+            char c = w.text[at];
+            if (unit.columns > 0)
+                shown += c == ' ' || c == '|' || c == 'a' || c == '-' ? c : 'x';
+            at += static_cast<size_t>(unit.length);
+        }
+        ASSERT_EQ(shown, expected.text) << width << "x" << height << ": " << text << "\n->\n" << w.text;
+    }
+}
+
+// Random prose of every script and kind of cluster on random screens:
+// each display line within its room in columns, every character kept,
+// no cluster split, no indentation stepping.
+TEST(WrapEntry, should_lay_random_utf8_prose_out_whole_within_its_columns)
+{
+    const char* const words[] = {"the", "quick", "caf\u00e9", "\u0440\u0443\u043a\u043e\u043f\u0438\u0441\u0438",
+                                 "\u03b3\u03bd\u1ff6\u03b8\u03b9", "\u5b66\u800c\u65f6\u4e60\u4e4b\uff0c",
+                                 "\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002", "\U0001F600",
+                                 "\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F1EB\U0001F1F7", "e\u0301\u0323",
+                                 "\u2764\uFE0F", "\u4e2d\u6587\u6e2c\u8a66\u4e2d\u6587\u6e2c\u8a66\u4e2d\u6587",
+                                 "x\u00a0y", "\u3000", "long-hyphenated-compound-word"};
+    std::mt19937 random(2502);
+    for (int round = 0; round < 2000; round++) {
+        int width = 40 + static_cast<int>(random() % 216);
+        int height = 12 + static_cast<int>(random() % 244);
+        FitBound b = fit_bound(width, height);
+        std::string text;
+        int lines = 1 + static_cast<int>(random() % 6);
+        size_t indent = random() % 3 == 0 ? random() % 12 : 0;
+        for (int l = 0; l < lines; l++) {
+            if (l > 0)
+                text += "\n";
+            text += std::string(indent, ' ');
+            int count = 1 + static_cast<int>(random() % 30);
+            for (int w = 0; w < count; w++) {
+                if (w > 0 && random() % 4 != 0)
+                    text += " ";
+                text += words[random() % (sizeof words / sizeof words[0])];
+            }
+        }
+        Wrapped w = wrap(text, b, encoding_utf8);
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ":\n" + text + "\n->\n" + w.text);
+        expect_utf8_within_the_bound(w, b);
+        EXPECT_EQ(w.fits, fit_entry_holds(w.text.data(), w.text.size(), b, encoding_utf8));
+        LayoutFaults faults = layout_faults(text, w.text, encoding_utf8);
+        ASSERT_TRUE(faults.characters_kept);
+        ASSERT_EQ(faults.stair_steps, 0);
+        ASSERT_TRUE(clusters_whole(text, w.text));
     }
 }
 

@@ -126,10 +126,14 @@ TEST_F(InstalledTree, should_import_a_collection_with_the_installed_tool_for_the
     work.write("collection", "caf\xC3\xA9\n%\nsecond|saying\n");
     RunResult imported = run("pimport", {"-q", "-o", "quotes.dat", "collection"});
     EXPECT_EQ(imported.exit_code, 0);
-    EXPECT_EQ(read_file(work.at("quotes.dat")), "caf\x82\r\nsecond\xB3saying\r\n");
+    EXPECT_EQ(read_file(work.at("quotes.dat")), "\xEF\xBB\xBF" "caf\xC3\xA9\r\nsecond\xE2\x94\x82saying\r\n")
+        << "a UTF-8 data file";
     RunResult shown = run("pithies", {"/T", "quotes.dat"}, faketime_env("2024-01-15 10:00:00"));
     EXPECT_EQ(shown.exit_code, 0);
     EXPECT_EQ(shown.out.compare(0, 22, "\nMonday's Thought...\n\n"), 0) << shown.out;
+    EXPECT_TRUE(shown.out.find("caf\xC3\xA9\n") != std::string::npos ||
+                shown.out.find("second\xE2\x94\x82saying\n") != std::string::npos)
+        << shown.out;
 }
 
 TEST_F(InstalledTree, should_prefer_a_collection_of_the_users_own_to_the_installed_sample)

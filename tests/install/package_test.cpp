@@ -152,8 +152,8 @@ TEST_F(DebianPackage, should_run_the_import_unpacked)
     options.input = "one\n%\ntwo\n";
     RunResult imported = run_program({root.at("usr/bin/pimport")}, options);
     EXPECT_EQ(imported.exit_code, 0);
-    EXPECT_EQ(imported.out, "one\r\ntwo\r\n");
-    EXPECT_EQ(imported.err, "pimport: 2 entries read, 2 written, 0 rejected as too large for 80x24, 0 characters shown as ?\n");
+    EXPECT_EQ(imported.out, "\xEF\xBB\xBF" "one\r\ntwo\r\n") << "a UTF-8 data file";
+    EXPECT_EQ(imported.err, "pimport: 2 entries read, 2 written, 0 rejected as too large for 80x24\n");
 }
 
 TEST_F(DebianPackage, should_carry_the_licence_in_a_machine_readable_copyright_file)

@@ -253,4 +253,52 @@ TEST(ManPage, should_list_in_its_options_every_option_of_the_programs_help_and_n
     }
 }
 
+// The long options (--name) named at the start of a line of text, as
+// the help lists them, or on the .TP tags of a page's OPTIONS section,
+// as roff spells them (\-\-name).
+std::set<std::string> long_options(const std::string& text, const std::string& dashes, const std::string& skip)
+{
+    std::set<std::string> names;
+    for (size_t at = text.find(dashes); at != std::string::npos; at = text.find(dashes, at + 1)) {
+        size_t start = at + dashes.size();
+        size_t end = start;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            end++;
+        if (end > start && text.compare(start, skip.size(), skip) != 0)
+            names.insert(text.substr(start, end - start));
+    }
+    return names;
+}
+
+TEST(ManPage, should_name_in_pimport_options_what_its_help_lists)
+{
+    RunResult help = run_program({PIMPORT_BINARY, "--help"});
+    ASSERT_EQ(help.exit_code, 0);
+    // The option column of the help: the lines that start with a dash
+    // after two blanks.
+    std::string listed;
+    for (size_t start = 0; start < help.out.size();) {
+        size_t end = help.out.find('\n', start);
+        std::string line = help.out.substr(start, end - start);
+        size_t text = line.find_first_not_of(' ');
+        if (text != std::string::npos && text >= 2 && text <= 6 && line[text] == '-')
+            listed += line.substr(text, line.find("  ", text) - text) + "\n";
+        start = end == std::string::npos ? help.out.size() : end + 1;
+    }
+    std::string page = read_file(page_path("pimport.1"));
+    size_t options = page.find(".SH OPTIONS\n");
+    size_t next = page.find("\n.SH ", options + 1);
+    ASSERT_NE(options, std::string::npos);
+    std::string tags;
+    std::string section = page.substr(options, next - options);
+    for (size_t at = section.find(".TP\n"); at != std::string::npos; at = section.find(".TP\n", at + 1)) {
+        size_t tag = at + 4;
+        tags += section.substr(tag, section.find('\n', tag) - tag) + "\n";
+    }
+    std::set<std::string> in_help = long_options(listed, "--", "-");
+    std::set<std::string> in_page = long_options(tags, "\\-\\-", "\\");
+    EXPECT_TRUE(in_help.count("encoding")) << listed;
+    EXPECT_EQ(in_help, in_page) << "help:\n" << listed << "page:\n" << tags;
+}
+
 } // namespace

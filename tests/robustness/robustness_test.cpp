@@ -462,7 +462,7 @@ TEST(ClosedOutputTest, should_fail_on_a_closed_standard_output_as_a_write_error)
     EXPECT_EQ(first, "Hello|World\r") << "psieve's outputs are complete all the same";
     std::ifstream imported(dir.at("imported.dat"));
     std::getline(imported, first);
-    EXPECT_EQ(first, "A saying\r");
+    EXPECT_EQ(first, "\xEF\xBB\xBF" "A saying\r") << "a UTF-8 data file, its mark first";
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 // What a reader would hold against the layout of an entry, found from
-// the entry's lines before the layout (code page 437, LF between lines,
-// as the cleaning leaves them) and the display lines after it (joined
+// the entry's lines before the layout (in the data file's encoding, LF
+// between lines, as the cleaning leaves them) and the display lines after it (joined
 // by |), within the paragraphs the import finds (paragraph_at). Each
 // display line belongs to the paragraph of the input line its first
 // character comes from.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include <unigbrk.h>
+
 #include "import/paragraph.h"
+#include "import/words.h"
 
 struct LayoutFaults {
     // A display line of one or two words between two longer display
@@ -41,16 +45,31 @@ inline std::vector<std::string> split(const std::string& text, char separator)
     }
 }
 
-inline size_t indentation(const std::string& line)
+// The blanks a line starts with; in UTF-8 not the last of them where a
+// combining mark (or another character that joins the one before it)
+// follows, since the blank it is drawn on shows as part of the text.
+inline size_t indentation(const std::string& line, Encoding encoding)
 {
     size_t n = line.find_first_not_of(' ');
-    return n == std::string::npos ? line.size() : n;
+    if (n == std::string::npos)
+        return line.size();
+    if (encoding == encoding_utf8 && n > 0 && static_cast<unsigned char>(line[n]) >= 0x80) {
+        std::string breaks(line.size() - (n - 1), '\0');
+        u8_grapheme_breaks(reinterpret_cast<const uint8_t*>(line.data() + n - 1), breaks.size(), &breaks[0]);
+        if (breaks[1] == 0)
+            return n - 1;
+    }
+    return n;
 }
 
-inline size_t trimmed_length(const std::string& line)
+// The columns of a line without its indentation and trailing blanks.
+inline size_t trimmed_length(const std::string& line, Encoding encoding)
 {
     size_t last = line.find_last_not_of(' ');
-    return last == std::string::npos ? 0 : last + 1 - indentation(line);
+    if (last == std::string::npos)
+        return 0;
+    size_t first = indentation(line, encoding);
+    return words_width(encoding, line.data() + first, last + 1 - first);
 }
 
 inline int word_count(const std::string& line)
@@ -63,7 +82,7 @@ inline int word_count(const std::string& line)
 
 } // namespace layout_faults_detail
 
-inline LayoutFaults layout_faults(const std::string& lines, const std::string& text)
+inline LayoutFaults layout_faults(const std::string& lines, const std::string& text, Encoding encoding)
 {
     using namespace layout_faults_detail;
     LayoutFaults faults = {0, 0, true};
@@ -85,7 +104,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
             at_line++;
             continue;
         }
-        Paragraph p = paragraph_at(line, end);
+        Paragraph p = paragraph_at(line, end, encoding);
         for (int i = 0; i < p.lines; i++)
             paragraph_of[at_line++] = static_cast<int>(paragraphs.size());
         paragraphs.push_back(Indents{p.first_indent, p.rest_indent});
@@ -115,7 +134,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
     std::vector<Shown> display;
     int previous_paragraph = -1;
     for (const std::string& d : shown) {
-        Shown s = {-1, false, false, indentation(d), trimmed_length(d), word_count(d)};
+        Shown s = {-1, false, false, indentation(d, encoding), trimmed_length(d, encoding), word_count(d)};
         size_t at = kept_out.size();
         for (char c : d) {
             if (c != ' ')
@@ -125,7 +144,7 @@ inline LayoutFaults layout_faults(const std::string& lines, const std::string& t
             size_t l = line_of[at];
             s.paragraph = paragraph_of[l];
             s.first = s.paragraph != previous_paragraph;
-            s.whole = d.substr(s.indent) == input[l].substr(indentation(input[l]));
+            s.whole = d.substr(s.indent) == input[l].substr(indentation(input[l], encoding));
             previous_paragraph = s.paragraph;
         }
         display.push_back(s);

@@ -1,7 +1,9 @@
 // What the viewer, the sorting tool and the checking tool themselves say
 // of an entry on a screen of a given size, through their own rule
 // functions, for entries as a data file holds them: display lines joined
-// by |, each entry on a line of its own ended by CR LF.
+// by |, each entry on a line of its own ended by CR LF; in a code page
+// 437 data file, or in a UTF-8 one (after the mark), where they measure
+// a display line in columns.
 #pragma once
 
 #include <cstring>
@@ -23,7 +25,7 @@ struct RealVerdicts {
     bool all() const { return viewer_reads_whole && viewer_shows && sieve_keeps && audit_passes; }
 };
 
-inline RealVerdicts real_verdicts(const std::string& entry, int width, int height)
+inline RealVerdicts real_verdicts(const std::string& entry, int width, int height, bool utf8)
 {
     RealVerdicts v;
     // The viewer reads in binary mode, so the CR LF stays; the tools
@@ -35,12 +37,15 @@ inline RealVerdicts real_verdicts(const std::string& entry, int width, int heigh
         char title[32];
         std::snprintf(title, sizeof title, " %s's Thought... ", day);
         std::string held = read_by_viewer.substr(0, static_cast<size_t>(entry_buffer_size - 1));
-        v.viewer_shows = v.viewer_shows && frame_fits(frame_measure(title, held.c_str(), false), width, height);
+        v.viewer_shows = v.viewer_shows && frame_fits(frame_measure(title, held.c_str(), utf8), width, height);
     }
     std::string read_by_tools = entry + "\n";
     ScreenSize screen = {static_cast<unsigned char>(width), static_cast<unsigned char>(height)};
-    v.sieve_keeps = !entry_is_bad(read_by_tools.data(), static_cast<int>(read_by_tools.size()), sieve_limits(screen));
+    int tools_length = static_cast<int>(read_by_tools.size());
+    v.sieve_keeps = utf8 ? !entry_is_bad_utf8(read_by_tools.data(), tools_length, sieve_limits(screen))
+                         : !entry_is_bad(read_by_tools.data(), tools_length, sieve_limits(screen));
     v.audit_passes = read_by_tools.size() <= static_cast<size_t>(audit_read_size) &&
-                     !entry_is_oversized(read_by_tools.c_str(), audit_limits(screen));
+                     !(utf8 ? entry_is_oversized_utf8(read_by_tools.c_str(), audit_limits(screen))
+                            : entry_is_oversized(read_by_tools.c_str(), audit_limits(screen)));
     return v;
 }
