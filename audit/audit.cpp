@@ -12,6 +12,7 @@
 #include "audit/help.h"
 #include "audit/oversize.h"
 #include "console/console.h"
+#include "console/environment.h"
 #include "console/entry_text.h"
 #include "platform/ascii.h"
 #include "platform/data_places.h"
@@ -19,6 +20,53 @@
 #include "platform/text_file.h"
 
 namespace {
+
+// Reports going to a pipe or a file are put together here and written
+// out a buffer at a time, so that a long line's many pieces take few
+// writes; on a terminal they go through stdio, as glyphs.
+constexpr int report_buffer_size = 64 * 1024;
+
+// The longest report line: its prefix, a read and the LF.
+constexpr int report_line_room = 32 + audit_read_size + 1;
+
+struct Reports {
+    bool direct;   // standard output is no terminal: reports go to bytes
+    int used;      // bytes waiting in bytes
+    char bytes[report_buffer_size];
+};
+
+void write_reports(Reports* reports)
+{
+    process_write_standard_output("paudit", audit_exit_refused, reports->bytes, static_cast<size_t>(reports->used));
+    reports->used = 0;
+}
+
+// "Line #n:  ", the read's text up to its first NUL, and an LF, added
+// to the reports waiting; the number formatted here, not by printf,
+// which costs more than the rest of a short line's report together.
+void add_report(Reports* reports, uint64_t line_number, const char* text)
+{
+    if (report_buffer_size - reports->used < report_line_room)
+        write_reports(reports);
+    char* out = reports->bytes + reports->used;
+    std::memcpy(out, "Line #", 6);
+    out += 6;
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + line_number % 10);
+        line_number /= 10;
+    } while (line_number != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    std::memcpy(out, ":  ", 3);
+    out += 3;
+    size_t length = strnlen(text, audit_read_size);
+    std::memcpy(out, text, length);
+    out += length;
+    *out++ = '\n';
+    reports->used = static_cast<int>(out - reports->bytes);
+}
 
 // All that one run of the checking tool works with. audit_main owns it
 // and hands it down.
@@ -29,6 +77,7 @@ struct AuditRun {
     bool utf8;
     // One read: at most audit_read_size bytes of a line and a NUL.
     char line_buffer[audit_line_buffer_size];
+    Reports reports;
     // The data file found in the shared places when none was named.
     char found_path[PATH_MAX + 32];
 };
@@ -52,6 +101,42 @@ void open_data_file(TextReader* data_file, char* path)
     }
     console_write_naming("Unable to locate %s\a\n\n", path);
     audit_show_help();
+}
+
+// Reports the read in the line buffer as line line_number. A report
+// that cannot be written ends the run: the count would claim listings
+// that are not there.
+void report(AuditRun* run, uint64_t line_number)
+{
+    const char* text = run->line_buffer;
+    if (run->reports.direct) {
+        add_report(&run->reports, line_number, text);
+        return;
+    }
+    std::printf("Line #%llu:  ", static_cast<unsigned long long>(line_number));
+    if (run->utf8)
+        console_write_utf8_entry_text(text, std::strlen(text));
+    else
+        console_write_entry_text(text, std::strlen(text));
+    std::printf("\n");
+    if (std::ferror(stdout))
+        process_check_standard_output("paudit", audit_exit_refused);
+}
+
+// The text of a read that lies whole in length bytes as they are stored,
+// its CRs dropped, into out with a NUL after it.
+void take_read(const char* bytes, int length, char* out)
+{
+    int used = 0;
+    int i = 0;
+    while (i < length) {
+        const void* cr = std::memchr(bytes + i, '\r', static_cast<size_t>(length - i));
+        int stop = cr ? static_cast<int>(static_cast<const char*>(cr) - bytes) : length;
+        std::memcpy(out + used, bytes + i, static_cast<size_t>(stop - i));
+        used += stop - i;
+        i = cr ? stop + 1 : stop;
+    }
+    out[used] = '\0';
 }
 
 } // namespace
@@ -88,6 +173,9 @@ int audit_main(int argc, char** argv)
     uint64_t line_number = 0;
     uint64_t oversized_count = 0;
     bool in_long_line = false;
+    Reports* reports = &run.reports;
+    reports->direct = !console_stdout_is_terminal();
+    reports->used = 0;
     for (;;) {
         if (!in_long_line) {
             const unsigned char* bytes = nullptr;
@@ -99,6 +187,18 @@ int audit_main(int argc, char** argv)
             text_reader_skip(data_file, fitting.bytes);
             if (fitting.bytes == length)
                 continue;
+            // A read that the pass found oversized is taken from the
+            // block as a read would take it, and reported without being
+            // measured again. (In a UTF-8 data file the pass counts
+            // bytes, not columns, so there the read is measured anew.)
+            if (fitting.oversized > 0 && !run.utf8) {
+                take_read(reinterpret_cast<const char*>(bytes) + fitting.bytes, fitting.oversized, line_buffer);
+                text_reader_skip(data_file, fitting.oversized);
+                line_number++;
+                report(&run, line_number);
+                oversized_count++;
+                continue;
+            }
         }
         int taken = text_reader_read_line(data_file, line_buffer, audit_line_buffer_size);
         if (taken == 0)
@@ -108,19 +208,12 @@ int audit_main(int argc, char** argv)
         bool oversized =
             run.utf8 ? entry_is_oversized_utf8(line_buffer, limits) : entry_is_oversized(line_buffer, limits);
         if (oversized) {
-            std::printf("Line #%llu:  ", static_cast<unsigned long long>(line_number));
-            if (run.utf8)
-                console_write_utf8_entry_text(line_buffer, std::strlen(line_buffer));
-            else
-                console_write_entry_text(line_buffer, std::strlen(line_buffer));
-            std::printf("\n");
-            // A report that cannot be written ends the run: the count
-            // would claim listings that are not there.
-            if (std::ferror(stdout))
-                process_check_standard_output("paudit", audit_exit_refused);
+            report(&run, line_number);
             oversized_count++;
         }
     }
+    if (reports->used > 0)
+        write_reports(reports);
     if (data_file->failed) {
         // What was listed stands, but the count would claim a whole file.
         console_write_naming("Unable to read %s to its end\a\n", path);

@@ -52,8 +52,13 @@ bool pass_exactly(const unsigned char* bytes, int length, AuditLimits limits, in
             bars += is_bar;
             bool stop = at + 1 - read_start > audit_read_size || longest > limits.width_limit ||
                         bars + 1 > limits.height_limit;
-            if (is_lf && stop)
+            if (is_lf && stop) {
+                int read_length = at + 1 - read_start;
+                bool whole = read_length <= audit_read_size;
+                passed->oversized =
+                    whole && (longest > limits.width_limit || bars + 1 > limits.height_limit) ? read_length : 0;
                 return false;
+            }
             passed->count += is_lf;
             passed->bytes = is_lf ? at + 1 : passed->bytes;
             if (passed->bytes >= until)
@@ -233,7 +238,7 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi,bmi2"), flatten)) int pass_quickly_
 
 FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, AuditLimits limits, bool wide)
 {
-    FittingReads passed = {0, 0};
+    FittingReads passed = {0, 0, 0};
     bool quick = limits.width_limit >= chunk_size;
     for (;;) {
         int until = length;
@@ -260,7 +265,7 @@ FittingReads pass_fitting_reads_with(const unsigned char* bytes, int length, Aud
 
 FittingReads pass_fitting_reads_with(const unsigned char*, int, AuditLimits, bool)
 {
-    return FittingReads{0, 0};
+    return FittingReads{0, 0, 0};
 }
 
 #endif // PITHIES_SIMD

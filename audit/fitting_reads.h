@@ -4,10 +4,15 @@
 
 #include "audit/oversize.h"
 
-// Reads passed over in bytes as they stand in a text file.
+// Reads passed over in bytes as they stand in a text file, and the
+// read they stopped before when it is known to be oversized.
 struct FittingReads {
-    int count;   // how many reads
-    int bytes;   // how many bytes they took
+    int count;       // how many reads
+    int bytes;       // how many bytes they took
+    int oversized;   // the bytes of the read that follows them, when it
+                     // is whole among the bytes (its LF at most
+                     // audit_read_size bytes on), holds no NUL or Ctrl-Z
+                     // and entry_is_oversized flags it; otherwise 0
 };
 
 // Goes through bytes as a text file stores them (CRs still in, and
@@ -19,7 +24,10 @@ struct FittingReads {
 // and one holding a NUL or a Ctrl-Z. That read is left to a read into
 // the line buffer, which finds the end of the data at the Ctrl-Z. The
 // same verdicts as entry_is_oversized on each read, found many at a
-// time, and in the same look at the bytes the search for a Ctrl-Z.
+// time, and in the same look at the bytes the search for a Ctrl-Z. A
+// read it stops before because it is oversized, and that it has
+// measured whole, it gives in oversized, so that the caller can report
+// it from the bytes without measuring it again.
 FittingReads pass_fitting_reads(const unsigned char* bytes, int length, AuditLimits limits);
 
 // The same, with wide false: without the AVX2 instructions even where

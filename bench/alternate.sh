@@ -9,13 +9,16 @@
 # Each COMMAND is one argument of words split at blanks, with no
 # quoting or globbing ("build/paudit big.dat"), run with its standard
 # output to /dev/null in the current directory, after one run of each
-# that is not timed.
+# that is not timed. With PREPARE set, that shell command runs before
+# every run, untimed (PREPARE='rm -f out; sync', say).
 set -euf
 rounds=$1
 shift
 times=$(mktemp -d)
 trap 'rm -rf "$times"' EXIT
+prepare=${PREPARE:-}
 for command in "$@"; do
+    [ -z "$prepare" ] || sh -c "$prepare"
     $command > /dev/null 2>&1 || true
 done
 round=0
@@ -24,6 +27,7 @@ while [ "$round" -lt "$rounds" ]; do
     i=0
     for command in "$@"; do
         i=$((i + 1))
+        [ -z "$prepare" ] || sh -c "$prepare"
         start=$(date +%s%N)
         $command > /dev/null 2>&1 || true
         end=$(date +%s%N)

@@ -67,7 +67,20 @@ echo "== the walk over the 8 MiB file, a key for every entry"
 hyperfine --warmup 2 --runs 20 "$viewer /A /T $dir/8m.dat < $dir/keys"
 
 echo "== peak memory (KiB)"
-printf '%-9s %s\n' sample "$(/usr/bin/time -f %M "$viewer" /T data/pithies.dat 2>&1 >/dev/null)"
+# The pick on the sample against cat of it, five runs of each taken in
+# turns, their medians and the ratio.
+mine=""
+theirs=""
+for _ in 1 2 3 4 5; do
+    mine="$mine $(/usr/bin/time -f %M "$viewer" /T data/pithies.dat 2>&1 >/dev/null)"
+    theirs="$theirs $(/usr/bin/time -f %M cat data/pithies.dat 2>&1 >/dev/null)"
+done
+median_of() {
+    echo "$@" | tr ' ' '\n' | sort -n | sed -n 3p
+}
+printf '%-9s %s  %s times that of cat data/pithies.dat, %s\n' sample "$(median_of $mine)" \
+    "$(awk -v a="$(median_of $mine)" -v b="$(median_of $theirs)" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(median_of $theirs)"
 for f in 1k 8m 1g one-line; do
     printf '%-9s %s\n' "$f" "$(/usr/bin/time -f %M "$viewer" /T "$dir/$f.dat" 2>&1 >/dev/null)"
 done

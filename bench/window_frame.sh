@@ -4,7 +4,8 @@
 # same data file on the same terminal; then the window of a UTF-8 data
 # file's one entry of 1021 bytes of CJK characters against one of 1021
 # ASCII bytes (with the mark, and without it); then counts the viewer's
-# write calls to the terminal for one window.
+# write calls to the terminal for one window. Each round prints every
+# command's median with its ratio to the first command's of the round.
 #
 #   bench/window_frame.sh [build dir]      (default: build)
 #
@@ -19,9 +20,27 @@ g++ -O2 -o "$dir/pty_timer" bench/pty_timer.cpp -lutil
 runs=${RUNS:-500}
 export LANG=C.UTF-8
 
-for round in 1 2 3; do
-    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" data/pithies.dat
-    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" /T data/pithies.dat
+# One round: each command (one argument of words, split at blanks) timed
+# on the terminal with a key typed ahead, its median beside the ratio
+# to the first one's.
+round() {
+    first=""
+    for command in "$@"; do
+        # shellcheck disable=SC2086
+        median=$("$dir/pty_timer" "$runs" 80 25 x -- $command | sed 's/.*median \([0-9.]*\) ms.*/\1/')
+        if [ -z "$first" ]; then
+            first=$median
+            printf '%10s ms median               %s\n' "$median" "$command"
+        else
+            printf '%10s ms median  %5s times  %s\n' "$median" \
+                "$(awk -v a="$median" -v b="$first" 'BEGIN { printf "%.2f", a / b }')" "$command"
+        fi
+    done
+}
+
+echo "== the window against /T on the sample, on an 80 x 25 terminal"
+for r in 1 2 3; do
+    round "$viewer data/pithies.dat" "$viewer /T data/pithies.dat"
 done
 
 # One entry of 1021 bytes and its CR LF, in 17 display lines: 335 CJK
@@ -40,11 +59,9 @@ awk 'BEGIN {
     printf "\357\273\277%s\r\n", line > "'"$dir"'/ascii.dat"
     printf "%s\r\n", line > "'"$dir"'/plain.dat"
 }'
-echo "== one entry of 1021 bytes: CJK, ASCII, ASCII without the mark"
-for round in 1 2 3; do
-    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/cjk.dat"
-    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/ascii.dat"
-    "$dir/pty_timer" "$runs" 80 25 x -- "$viewer" "$dir/plain.dat"
+echo "== one entry of 1021 bytes: ASCII with the mark, CJK, ASCII without the mark"
+for r in 1 2 3; do
+    round "$viewer $dir/ascii.dat" "$viewer $dir/cjk.dat" "$viewer $dir/plain.dat"
 done
 
 echo "== write calls of one window (drawn, then blanked after the key)"

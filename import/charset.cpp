@@ -78,6 +78,31 @@ const Transliteration& transliteration_of(Charsets* charsets, wchar_t c)
     return slot;
 }
 
+// Asks iconv for code page 437's byte for c and keeps the answer in
+// slot.
+__attribute__((noinline)) int learn_cp437_form(Charsets* charsets, wchar_t c, Cp437Form* slot)
+{
+    char byte = 0;
+    char* in = reinterpret_cast<char*>(&c);
+    size_t in_left = sizeof c;
+    char* op = &byte;
+    size_t out_left = 1;
+    iconv(charsets->to_cp437, nullptr, nullptr, nullptr, nullptr);
+    size_t done = iconv(charsets->to_cp437, &in, &in_left, &op, &out_left);
+    bool written = done != static_cast<size_t>(-1) && in_left == 0 && op == &byte + 1;
+    slot->character = c;
+    slot->byte = written ? static_cast<unsigned char>(byte) : -1;
+    return slot->byte;
+}
+
+// Code page 437's byte for c, or -1 where it has none: iconv is asked
+// once for each character, and its answer kept.
+inline int cp437_form_of(Charsets* charsets, wchar_t c)
+{
+    Cp437Form* slot = &charsets->forms[static_cast<unsigned>(c) % charset_form_slots];
+    return slot->character == c ? slot->byte : learn_cp437_form(charsets, c, slot);
+}
+
 bool is_ascii(const char* bytes, size_t length)
 {
     unsigned char any = 0;
@@ -118,12 +143,13 @@ bool decode_with(iconv_t cd, const char* bytes, size_t length, bool lenient, std
 bool charset_open(Charsets* charsets)
 {
     charsets->locale = make_fixed_locale();
-    charsets->from_utf8 = iconv_open("WCHAR_T", "UTF-8");
     charsets->from_windows_1252 = iconv_open("WCHAR_T", "WINDOWS-1252");
     charsets->to_cp437 = open_cp437("");
     charsets->to_cp437_translit = open_cp437("//TRANSLIT");
     std::memset(charsets->transliterations, 0, sizeof charsets->transliterations);
-    if (charsets->from_utf8 == closed || charsets->from_windows_1252 == closed || charsets->to_cp437 == closed ||
+    for (Cp437Form& slot : charsets->forms)
+        slot = Cp437Form{-1, -1};
+    if (charsets->from_windows_1252 == closed || charsets->to_cp437 == closed ||
         charsets->to_cp437_translit == closed) {
         charset_close(charsets);
         return false;
@@ -135,7 +161,7 @@ bool charset_open(Charsets* charsets)
 
 void charset_close(Charsets* charsets)
 {
-    for (iconv_t* cd : {&charsets->from_utf8, &charsets->from_windows_1252, &charsets->to_cp437,
+    for (iconv_t* cd : {&charsets->from_windows_1252, &charsets->to_cp437,
                         &charsets->to_cp437_translit}) {
         if (*cd != closed)
             iconv_close(*cd);
@@ -154,8 +180,13 @@ CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length,
             (*text)[i] = static_cast<unsigned char>(bytes[i]);
         return charset_read_utf8;
     }
-    if (decode_with(charsets->from_utf8, bytes, length, false, text))
+    // Read by Unicode's rules, which the C library's UTF-8 does not keep:
+    // it takes five- and six-byte forms and code points above U+10FFFF.
+    size_t count = 0;
+    if (utf8_decode_all(bytes, length, &(*text)[0], &count)) {
+        text->resize(count);
         return charset_read_utf8;
+    }
     text->resize(length);
     decode_with(charsets->from_windows_1252, bytes, length, true, text);
     return charset_read_windows_1252;
@@ -170,14 +201,15 @@ long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, st
         // that much room.
         size_t base = out->size();
         out->resize(base + (length - at));
-        char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text + at));
-        size_t in_left = (length - at) * sizeof(wchar_t);
-        char* op = &(*out)[base];
-        size_t out_left = length - at;
-        size_t done = iconv(charsets->to_cp437, &in, &in_left, &op, &out_left);
-        out->resize(static_cast<size_t>(op - out->data()));
-        at = length - in_left / sizeof(wchar_t);
-        if (done != static_cast<size_t>(-1) || at == length)
+        char* start = &(*out)[base];
+        char* o = start;
+        int byte = 0;
+        while (at < length && (byte = cp437_form_of(charsets, text[at])) >= 0) {
+            *o++ = static_cast<char>(byte);
+            at++;
+        }
+        out->resize(base + static_cast<size_t>(o - start));
+        if (at == length)
             break;
         const Transliteration& t = transliteration_of(charsets, text[at]);
         out->append(t.bytes, t.length);
@@ -201,8 +233,8 @@ void charset_to_utf8(const wchar_t* text, size_t length, std::string* out)
             *o++ = static_cast<char>(c);
             continue;
         }
-        // The C library reads four-byte forms beyond U+10FFFF as code
-        // points of their own; they are no characters.
+        // No code point that is no character gets here from a
+        // decoding; should one come, it is written as U+FFFD.
         bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         o += utf8_encode(scalar ? c : utf8_replacement, o);
     }

@@ -1,6 +1,7 @@
-// Character sets, through the C library's iconv: an entry's bytes read
-// as UTF-8 or Windows-1252, and text written in code page 437 with
-// transliteration, or in UTF-8 as it is.
+// Character sets: an entry's bytes read as UTF-8 (by Unicode's rules,
+// platform/utf8.h) or Windows-1252 (through the C library's iconv), and
+// text written in code page 437 with iconv's forms and transliteration,
+// each asked for once a character, or in UTF-8 as it is.
 //
 // Transliteration in the C library follows the LC_CTYPE locale of the
 // thread that converts, so the conversions keep a fixed locale of their
@@ -30,10 +31,18 @@ struct Transliteration {
 // same few characters come up again and again.
 constexpr int charset_transliteration_slots = 4096;
 
+// Code page 437's byte for one character, as iconv gives it, kept by
+// code point: iconv is asked once for each character met.
+struct Cp437Form {
+    wchar_t character;   // -1: the slot is free
+    int byte;            // the byte, or -1 where code page 437 has none
+};
+
+constexpr int charset_form_slots = 4096;
+
 // The conversions one import works with, and what they have learned.
 // Each thread that converts has its own.
 struct Charsets {
-    iconv_t from_utf8;
     iconv_t from_windows_1252;
     iconv_t to_cp437;              // characters that have a form there
     iconv_t to_cp437_translit;     // with the fixed locale's transliteration
@@ -42,6 +51,7 @@ struct Charsets {
     // (the locale's "default missing" text); empty where there is none.
     std::string missing_mark;
     Transliteration transliterations[charset_transliteration_slots];
+    Cp437Form forms[charset_form_slots];
 };
 
 // Makes the fixed locale and opens the conversions. False when the C
@@ -57,8 +67,9 @@ enum CharsetRead {
     charset_read_windows_1252,
 };
 
-// Reads length bytes as UTF-8 when they are valid UTF-8 throughout, and
-// as Windows-1252 otherwise; there its five unassigned bytes read as
+// Reads length bytes as UTF-8 when they are valid UTF-8 throughout (no
+// overlong form, surrogate, code point above U+10FFFF, five- or six-byte
+// form or cut sequence anywhere), and as Windows-1252 otherwise; there its five unassigned bytes read as
 // the C1 control characters of the same value, as Windows reads them.
 // Replaces the code points in text.
 CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length, std::wstring* text);
@@ -73,6 +84,5 @@ long charset_to_cp437(Charsets* charsets, const wchar_t* text, size_t length, st
 
 // Appends length code points to out in UTF-8: every character as it is,
 // and U+FFFD for a code point that is no Unicode scalar value (a
-// surrogate, or beyond U+10FFFF, which the C library reads from
-// four-byte forms that UTF-8 does not allow).
+// surrogate, or beyond U+10FFFF), which charset_decode never gives.
 void charset_to_utf8(const wchar_t* text, size_t length, std::string* out);

@@ -40,6 +40,22 @@ void process_prepare_standard_streams()
         std::setvbuf(stdout, stdout_block, _IOFBF, stdout_block_size);
 }
 
+namespace {
+
+[[noreturn]] void fail_standard_output(const char* program, int failure_code, int error)
+{
+    if (stdout_closed_at_start)
+        error = EBADF;
+    else if (error == 0)
+        error = EIO;
+    // Nothing more is tried on the way out.
+    __fpurge(stdout);
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    std::exit(failure_code);
+}
+
+} // namespace
+
 void process_check_standard_output(const char* program, int failure_code)
 {
     // A failed write leaves its reason in errno; the stream keeps only
@@ -49,14 +65,22 @@ void process_check_standard_output(const char* program, int failure_code)
         error = errno;
     else if (!std::ferror(stdout))
         return;
-    if (stdout_closed_at_start)
-        error = EBADF;
-    else if (error == 0)
-        error = EIO;
-    // Nothing more is tried on the way out.
-    __fpurge(stdout);
-    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
-    std::exit(failure_code);
+    fail_standard_output(program, failure_code, error);
+}
+
+void process_write_standard_output(const char* program, int failure_code, const char* bytes, size_t length)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        process_check_standard_output(program, failure_code);
+    while (length > 0) {
+        ssize_t done = write(STDOUT_FILENO, bytes, length);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            fail_standard_output(program, failure_code, done < 0 ? errno : ENOSPC);
+        bytes += done;
+        length -= static_cast<size_t>(done);
+    }
 }
 
 void process_own_path(const char* argv0, char* out, size_t size)

@@ -21,6 +21,13 @@ void process_prepare_standard_streams();
 // gone out.
 void process_check_standard_output(const char* program, int failure_code);
 
+// Writes length bytes straight to standard output, after what stdio
+// holds, for a program that puts much output together itself: one
+// write for the lot where the system takes it. A failure ends the
+// process as process_check_standard_output does, with that write's
+// reason.
+void process_write_standard_output(const char* program, int failure_code, const char* bytes, size_t length);
+
 // Copies the program's own full path into out: the target of
 // /proc/self/exe, or argv0 when that cannot be read. The copy is cut
 // short, NUL-terminated, if it does not fit.

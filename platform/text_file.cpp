@@ -51,9 +51,13 @@ bool fill(TextReader* reader)
     reader->start = 0;
     reader->end = 0;
     reader->clear_to = 0;
+    if (reader->behind != nullptr) {
+        reader->buffer = reader->buffer == reader->blocks[0] ? reader->blocks[1] : reader->blocks[0];
+        write_behind_release(reader->behind, reader->buffer, static_cast<size_t>(reader->block_size));
+    }
     ssize_t got;
     do
-        got = read(reader->fd, reader->buffer, sizeof reader->buffer);
+        got = read(reader->fd, reader->buffer, static_cast<size_t>(reader->block_size));
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         reader->failed = true;
@@ -88,33 +92,6 @@ void cut_at_ctrl_z(TextReader* reader, int limit)
     reader->clear_to = limit;
 }
 
-// Writes count pieces in order, as many at a time as one writev takes,
-// going on after a short write from where it stopped.
-bool write_pieces(TextWriter* writer, struct iovec* pieces, int count)
-{
-    while (count > 0) {
-        ssize_t done = writev(writer->fd, pieces, count);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            writer->failed = true;
-            writer->error = done < 0 ? errno : ENOSPC;
-            return false;
-        }
-        size_t left = static_cast<size_t>(done);
-        while (count > 0 && left >= pieces->iov_len) {
-            left -= pieces->iov_len;
-            pieces++;
-            count--;
-        }
-        if (count > 0) {
-            pieces->iov_base = static_cast<unsigned char*>(pieces->iov_base) + left;
-            pieces->iov_len -= left;
-        }
-    }
-    return true;
-}
-
 // Adds a piece to the queue, as part of the last one when it starts
 // where that one ends. The caller has made room.
 void add_piece(TextWriter* writer, const void* bytes, size_t length)
@@ -140,15 +117,46 @@ void queue_buffer_tail(TextWriter* writer)
     writer->queued_to = writer->used;
 }
 
-// Writes out everything queued and buffered, in order, in one go.
-void flush(TextWriter* writer)
+// Writes out everything queued and buffered, in order, in one go; for a
+// writer whose writes are made behind, hands it all over, to be written
+// with the next job, and goes on in its other buffer.
+void hand_over(TextWriter* writer)
 {
     queue_buffer_tail(writer);
-    if (!writer->failed && writer->piece_count > 0)
-        write_pieces(writer, writer->pieces, writer->piece_count);
+    if (!writer->failed && writer->piece_count > 0) {
+        if (writer->behind == nullptr) {
+            int error = write_all_pieces(writer->fd, writer->pieces, writer->piece_count);
+            if (error != 0) {
+                writer->failed = true;
+                writer->error = error;
+            }
+        } else {
+            write_behind_add(writer->behind, writer->fd, writer->pieces, writer->piece_count, &writer->failed,
+                             &writer->error);
+            writer->buffer = writer->buffer == writer->buffers[0] ? writer->buffers[1] : writer->buffers[0];
+            write_behind_release(writer->behind, writer->buffer, text_buffer_size);
+        }
+    }
     writer->used = 0;
     writer->queued_to = 0;
     writer->piece_count = 0;
+}
+
+// Makes room in the buffer or the queue: what is there goes out at once
+// or, behind, with a job of its own.
+void flush(TextWriter* writer)
+{
+    hand_over(writer);
+    if (writer->behind != nullptr)
+        write_behind_post(writer->behind);
+}
+
+// Writes out everything, and waits for the writes made behind.
+void flush_all(TextWriter* writer)
+{
+    hand_over(writer);
+    if (writer->behind != nullptr)
+        write_behind_finish(writer->behind);
 }
 
 } // namespace
@@ -162,7 +170,16 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
     reader->clear_to = 0;
     reader->ended = false;
     reader->failed = false;
+    reader->behind = nullptr;
+    reader->block_size = text_read_block_size;
+    reader->buffer = reader->blocks[0];
     return keep_opened(open_ignoring_case(path, O_RDONLY | O_NONBLOCK), true, &reader->fd);
+}
+
+void text_reader_read_behind(TextReader* reader, WriteBehind* behind)
+{
+    reader->behind = behind;
+    reader->block_size = text_read_behind_block_size;
 }
 
 void text_reader_close(TextReader* reader)
@@ -284,6 +301,13 @@ void text_writer_attach(TextWriter* writer, int fd)
     writer->piece_count = 0;
     writer->failed = false;
     writer->error = 0;
+    writer->behind = nullptr;
+    writer->buffer = writer->buffers[0];
+}
+
+void text_writer_write_behind(TextWriter* writer, WriteBehind* behind)
+{
+    writer->behind = behind;
 }
 
 TextOpenResult text_writer_open(TextWriter* writer, const char* path)
@@ -327,7 +351,12 @@ bool text_writer_empty(TextWriter* writer)
     struct stat st;
     if (fstat(writer->fd, &st) != 0)
         return false;
-    return !S_ISREG(st.st_mode) || ftruncate(writer->fd, 0) == 0;
+    // A file that is empty already, the one the open has just made
+    // among them, is left alone: on ext4 a truncate to nothing marks the
+    // file to have all its blocks allocated and written back when it is
+    // closed, which costs a run that then writes a gigabyte a fifth of a
+    // second in close.
+    return !S_ISREG(st.st_mode) || st.st_size == 0 || ftruncate(writer->fd, 0) == 0;
 }
 
 void text_writer_write(TextWriter* writer, const char* bytes, int length)
@@ -389,19 +418,19 @@ void text_writer_queue_stored(TextWriter* writer, const char* bytes, int length)
 void text_writer_send(TextWriter* writer)
 {
     if (writer->piece_count > 0)
-        flush(writer);
+        hand_over(writer);
 }
 
 void text_writer_flush(TextWriter* writer)
 {
-    flush(writer);
+    flush_all(writer);
 }
 
 bool text_writer_close(TextWriter* writer)
 {
     if (writer->fd < 0)
         return !writer->failed;
-    flush(writer);
+    flush_all(writer);
     if (close(writer->fd) != 0 && !writer->failed) {
         writer->failed = true;
         writer->error = errno;

@@ -66,6 +66,35 @@ Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length)
     return decode(bytes, length);
 }
 
+bool utf8_decode_all(const char* bytes, size_t length, wchar_t* out, size_t* count)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + length;
+    wchar_t* o = out;
+    while (p < end) {
+        unsigned lead = *p;
+        // ASCII, the most of most text, and the two-byte forms of the
+        // Latin, Greek and Cyrillic letters, without a call.
+        if (lead < 0x80) {
+            *o++ = static_cast<wchar_t>(lead);
+            p++;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = static_cast<wchar_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        Utf8Sequence unit = decode(p, static_cast<size_t>(end - p));
+        if (unit.code == utf8_ill_formed)
+            return false;
+        *o++ = static_cast<wchar_t>(unit.code);
+        p += unit.length;
+    }
+    *count = static_cast<size_t>(o - out);
+    return true;
+}
+
 int utf8_encode(int32_t code, char* out)
 {
     auto value = static_cast<uint32_t>(code);

@@ -49,6 +49,14 @@ struct Utf8Sequence {
 // A byte 00-7F is always a unit of its own.
 Utf8Sequence utf8_decode(const unsigned char* bytes, size_t length);
 
+// Decodes length bytes of UTF-8 into code points, one wchar_t each, in
+// out, which has room for length of them. True, with *count set, when
+// the bytes are well-formed UTF-8 throughout by Unicode's rules (no
+// overlong form, no surrogate, nothing above U+10FFFF, no five- or
+// six-byte form, nothing cut short); false at the first part that is
+// not, with out holding nothing of use.
+bool utf8_decode_all(const char* bytes, size_t length, wchar_t* out, size_t* count);
+
 // Writes code (a Unicode scalar value) to out as UTF-8; returns the
 // count, 1 to 4.
 int utf8_encode(int32_t code, char* out);

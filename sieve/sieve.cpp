@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"
+#include "platform/write_behind.h"
 #include "sieve/arguments.h"
 #include "sieve/exit_codes.h"
 #include "sieve/help.h"
@@ -33,6 +34,11 @@ constexpr int line_buffer_size = 4096;
 constexpr int line_read_max = line_buffer_size - 1;
 
 constexpr char ctrl_z = 0x1A;
+
+// A data file larger than this has its outputs written by a thread of
+// their own while the next block is read and judged; a smaller one is
+// done before a thread would have paid for itself.
+constexpr int64_t write_behind_from = 2 * text_read_block_size;
 
 const char* const ok_name = "pithies.ok";
 const char* const bad_name = "pithies.bad";
@@ -55,6 +61,8 @@ struct SieveRun {
     TextReader data_file;
     TextWriter ok_file;
     TextWriter bad_file;
+    // Where the outputs' writes are made, for a large data file.
+    WriteBehind behind;
     OutputClaim ok_claim;
     OutputClaim bad_claim;
     // The data file starts with the UTF-8 mark: entries are measured in
@@ -382,15 +390,30 @@ int sort_plain_entry(SieveRun* run, const char* p, const char* end)
     return length;
 }
 
-// Writes out what the outputs hold of the block, before it changes.
+// Writes out what the outputs hold of the block, before it changes: at
+// once, or behind while the next block is read and judged. A failure
+// shows once its write has been made, here or at the end.
 void send_outputs(SieveRun* run)
 {
     text_writer_send(&run->ok_file);
+    text_writer_send(&run->bad_file);
+    write_behind_post(&run->behind);
     if (run->ok_file.failed)
         fail_writing(run, &run->ok_file);
-    text_writer_send(&run->bad_file);
     if (run->bad_file.failed)
         fail_writing(run, &run->bad_file);
+}
+
+// The outputs of a large data file are written behind its reads.
+void start_writing_behind(SieveRun* run)
+{
+    run->behind.running = false;
+    struct stat st;
+    if (fstat(run->data_file.fd, &st) != 0 || st.st_size <= write_behind_from || !write_behind_start(&run->behind))
+        return;
+    text_reader_read_behind(&run->data_file, &run->behind);
+    text_writer_write_behind(&run->ok_file, &run->behind);
+    text_writer_write_behind(&run->bad_file, &run->behind);
 }
 
 // The entries of the block in hand that sort_plain_entry can take. Most
@@ -484,10 +507,12 @@ int sieve_main(int argc, char** argv)
     ascii_upper_in_place(path);
     run.shown_path = path;
     console_write_naming("Sorting %s to PITHIES.OK and PITHIES.BAD  ", path);
+    start_writing_behind(&run);
     sort_entries(&run);
     text_reader_close(&run.data_file);
     bool ok_closed = text_writer_close(&run.ok_file);
     bool bad_closed = text_writer_close(&run.bad_file);
+    write_behind_stop(&run.behind);
     if (!ok_closed)
         fail_writing(&run, &run.ok_file);
     if (!bad_closed)

@@ -181,6 +181,9 @@ TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
         GTEST_SKIP() << "built without the scanners";
     std::mt19937 random(9);
     const AuditLimits limits[] = {screen_80_by_25, {124, 37}, {64, 5}, {63, 19}, {247, 249}, {-7, -5}};
+    // Stops before a read known to be oversized, which the caller then
+    // reports without measuring it again.
+    int given_oversized = 0;
     for (int round = 0; round < 300; round++) {
         std::string bytes = random_file(random, 1000 + random() % 20000);
         for (AuditLimits l : limits) {
@@ -193,9 +196,11 @@ TEST(PassFittingReads, should_pass_over_just_the_reads_that_fit_in_one_piece)
                 ASSERT_EQ(fitting_reads_fault(bytes, l, passed), "")
                     << "round " << round << " limits " << l.width_limit << "x" << l.height_limit
                     << (wide ? " wide" : "");
+                given_oversized += passed.oversized > 0;
             }
         }
     }
+    EXPECT_GT(given_oversized, 100);
 }
 
 TEST(AuditArguments, should_take_the_first_argument_as_help_or_the_path_as_typed)

@@ -44,6 +44,15 @@ TEST_F(CharsetDecode, should_read_valid_utf8_as_utf8_and_anything_else_as_window
         {"\xC0\xAF", charset_read_windows_1252, L"\x00C0\x00AF", "an overlong form"},
         {"\xED\xA0\x80", charset_read_windows_1252, L"\x00ED\x00A0\x20AC", "a surrogate"},
         {"ok \xE2\x80", charset_read_windows_1252, L"ok \x00E2\x20AC", "cut short at the end"},
+        {"\xE0\x80\xAF", charset_read_windows_1252, L"\x00E0\x20AC\x00AF", "an overlong three-byte form"},
+        {"\xF0\x80\x80\xAF", charset_read_windows_1252, L"\x00F0\x20AC\x20AC\x00AF", "an overlong four-byte form"},
+        {"\xF4\x90\x80\x80", charset_read_windows_1252, L"\x00F4\x0090\x20AC\x20AC", "a code point above U+10FFFF"},
+        {"\xF7\xBF\xBF\xBF", charset_read_windows_1252, L"\x00F7\x00BF\x00BF\x00BF",
+         "a four-byte form of a code point above U+10FFFF"},
+        {"Gr\xF8\xB0\xB1\xB2\xB3 ok", charset_read_windows_1252, L"Gr\x00F8\x00B0\x00B1\x00B2\x00B3 ok",
+         "a five-byte form, as a Windows-1252 entry may make"},
+        {"\xFC\x84\x80\x80\x80\x80", charset_read_windows_1252, L"\x00FC\x201E\x20AC\x20AC\x20AC\x20AC",
+         "a six-byte form"},
         {"", charset_read_utf8, L"", "nothing"},
     };
     for (const Case& c : cases) {

@@ -163,24 +163,31 @@ TEST(TextReader, should_show_the_stored_bytes_of_its_block_up_to_a_ctrl_z)
 
 // A reader that takes bytes from the block as it stands (looking for
 // the Ctrl-Z itself), now and then a line, and now and then goes back
-// to a position it had, across many blocks, against a plain model.
+// to a position it had, across many blocks, against a plain model; in
+// its later rounds reading behind writes, into two larger blocks in turn.
 TEST(TextReader, should_give_the_same_text_through_unchecked_peeks_lines_and_seeks)
 {
     std::mt19937 random(13);
     TempDir dir;
-    for (int round = 0; round < 6; round++) {
+    auto behind = std::make_unique<WriteBehind>();
+    ASSERT_TRUE(write_behind_start(behind.get()));
+    for (int round = 0; round < 8; round++) {
+        bool reading_behind = round >= 4;
+        size_t block = static_cast<size_t>(reading_behind ? text_read_behind_block_size : text_read_block_size);
         std::string bytes;
-        size_t length = 2 * static_cast<size_t>(text_read_block_size) + random() % 300000;
+        size_t length = 2 * block + random() % 300000;
         while (bytes.size() < length) {
             unsigned r = random() % 100;
             bytes += r < 3 ? '\r' : r < 10 ? '\n' : static_cast<char>('a' + r % 26);
         }
         if (round % 2 == 0)
-            bytes[text_read_block_size + random() % 100000] = 0x1A;
+            bytes[block + random() % 100000] = 0x1A;
         std::string text = text_mode_text(bytes);
         std::string path = dir.write("mixed.txt", bytes);
         auto reader = std::make_unique<TextReader>();
         ASSERT_EQ(text_reader_open(reader.get(), path.c_str()), text_open_ok);
+        if (reading_behind)
+            text_reader_read_behind(reader.get(), behind.get());
         std::string got;
         // Positions the reader gave, each with the length of the text
         // before it; a seek goes back to the latest one, or now and then
@@ -242,6 +249,7 @@ TEST(TextReader, should_give_the_same_text_through_unchecked_peeks_lines_and_see
         text_reader_close(reader.get());
         ASSERT_TRUE(same_bytes(got, text)) << "round " << round;
     }
+    write_behind_stop(behind.get());
 }
 
 TEST(TextReader, should_take_only_regular_files)
@@ -319,9 +327,15 @@ TEST(TextWriter, should_write_queued_pieces_in_order_with_the_rest)
     while (source.size() < 400000)
         source += static_cast<char>(random() % 7 ? 'a' + random() % 26 : '\n');
     TempDir dir;
-    for (int round = 0; round < 6; round++) {
+    auto behind = std::make_unique<WriteBehind>();
+    ASSERT_TRUE(write_behind_start(behind.get()));
+    for (int round = 0; round < 12; round++) {
+        // The later rounds with the writes made behind.
+        bool writing_behind = round >= 6;
         auto writer = std::make_unique<TextWriter>();
         ASSERT_EQ(text_writer_open(writer.get(), dir.at("out.txt").c_str()), text_open_ok);
+        if (writing_behind)
+            text_writer_write_behind(writer.get(), behind.get());
         std::string expected;
         size_t next = 0;   // where a queued piece side by side with the last one starts
         // Sends are rare, so that the queue fills up at times.
@@ -342,6 +356,8 @@ TEST(TextWriter, should_write_queued_pieces_in_order_with_the_rest)
                 expected += piece;
             } else if (kind == 20) {
                 text_writer_send(writer.get());
+                if (writing_behind && random() % 2)
+                    write_behind_post(behind.get());
             } else {
                 text_writer_queue_stored(writer.get(), source.data() + from, size);
                 expected += piece;
@@ -351,6 +367,7 @@ TEST(TextWriter, should_write_queued_pieces_in_order_with_the_rest)
         EXPECT_TRUE(text_writer_close(writer.get()));
         ASSERT_TRUE(same_bytes(read_file(dir.at("out.txt")), expected)) << "round " << round;
     }
+    write_behind_stop(behind.get());
 }
 
 TEST(TextWriter, should_write_more_pieces_apart_than_its_queue_holds)
@@ -398,6 +415,47 @@ TEST(TextWriter, should_reuse_a_file_of_the_same_name_in_another_case)
     EXPECT_TRUE(text_writer_close(writer.get()));
     EXPECT_EQ(read_file(dir.at("PITHIES.OK")), "new\r\n");
     EXPECT_NE(access(dir.at("pithies.ok").c_str(), F_OK), 0);
+}
+
+// An output that is empty already, made by the open or left so, is not
+// truncated again (a truncate marks the file changed, which shows in its
+// modification time); one that holds anything is emptied.
+TEST(TextWriter, should_empty_only_a_file_that_holds_anything)
+{
+    struct Case {
+        bool exists;
+        std::string contents;
+        bool created;
+        bool touched;
+    };
+    const Case cases[] = {
+        {false, "", true, false},
+        {true, "", false, false},
+        {true, "last run's entries\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.at("pithies.ok");
+        if (c.exists) {
+            dir.write("pithies.ok", c.contents);
+            const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+        }
+        auto writer = std::make_unique<TextWriter>();
+        bool created = false;
+        ASSERT_EQ(text_writer_open_kept(writer.get(), path.c_str(), &created), text_open_ok);
+        EXPECT_EQ(created, c.created);
+        if (created) {
+            const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(futimens(writer->fd, long_ago), 0);
+        }
+        EXPECT_TRUE(text_writer_empty(writer.get()));
+        EXPECT_TRUE(text_writer_close(writer.get()));
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 0) << testing::PrintToString(c.contents);
+        EXPECT_EQ(st.st_mtim.tv_sec != 1000000000, c.touched) << testing::PrintToString(c.contents);
+    }
 }
 
 TEST(TextWriter, should_report_a_full_disk)

@@ -110,6 +110,49 @@ TEST(Utf8Decode, should_give_the_code_point_or_the_length_of_the_part)
     }
 }
 
+// A whole text decodes to the code points its units give one by one,
+// or is refused where any unit is ill-formed; random bytes near the
+// edges of the forms, mostly valid.
+TEST(Utf8DecodeAll, should_agree_with_the_units_one_by_one)
+{
+    std::mt19937 random(31);
+    const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED,
+                                   0xEF, 0xF0, 0xF4, 0xF5, 0xF7, 0xF8, 0xFC, 0xFE, 0xFF, 0x9F, 0xA0};
+    int valid = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; i++) {
+            char piece[4];
+            int32_t code = static_cast<int32_t>(random() % 0x110000);
+            if (random() % 8 == 0)
+                text += static_cast<char>(edges[random() % sizeof edges]);
+            else if (code < 0xD800 || code > 0xDFFF)
+                text.append(piece, static_cast<size_t>(utf8_encode(code, piece)));
+        }
+        std::wstring expected;
+        bool well_formed = true;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        for (size_t at = 0; at < text.size();) {
+            Utf8Sequence unit = utf8_decode(p + at, text.size() - at);
+            well_formed = well_formed && unit.code != utf8_ill_formed;
+            expected += static_cast<wchar_t>(unit.code);
+            at += static_cast<size_t>(unit.length);
+        }
+        std::wstring got(text.size(), L'x');
+        size_t count = 0;
+        ASSERT_EQ(utf8_decode_all(text.data(), text.size(), &got[0], &count), well_formed)
+            << testing::PrintToString(text);
+        if (well_formed) {
+            got.resize(count);
+            EXPECT_EQ(got, expected) << testing::PrintToString(text);
+            valid++;
+        }
+    }
+    EXPECT_GT(valid, 500);
+    EXPECT_LT(valid, 2900);
+}
+
 TEST(Utf8Units, should_say_what_each_unit_shows)
 {
     const std::string line = "\xCC\x81" "a\xC2\x85\xEF\xBB\xBF\xE4\xB8\xAD\xE4\xB8";

@@ -571,19 +571,22 @@ TEST_F(SieveTest, should_report_a_write_error_instead_of_done)
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, sorting("DATA.DAT") + "\b-\b \nWrite error on PITHIES.OK: No space left on device\a\n");
 
-    // A failure part-way, once PITHIES.OK has more than its buffer holds:
-    // PITHIES.BAD still gets what was sorted into it.
-    std::string many;
-    for (int i = 0; i < 20000; i++)
-        many += "fits\r\n";
-    dir.write("long.dat", times(80, 'w') + "\r\n" + many);
-    RunResult part_way = run({"long.dat"});
-    EXPECT_EQ(part_way.exit_code, 255);
-    const std::string message = "\b \nWrite error on PITHIES.OK: No space left on device\a\n";
-    ASSERT_GT(part_way.out.size(), message.size());
-    EXPECT_EQ(part_way.out.substr(part_way.out.size() - message.size()), message);
-    EXPECT_EQ(part_way.out.find("Done."), std::string::npos);
-    EXPECT_EQ(bad(), times(80, 'w') + "\r\n");
+    // A failure part-way, once PITHIES.OK has more than its buffer holds,
+    // and in a data file large enough that the outputs are written behind
+    // its reads: PITHIES.BAD still gets what was sorted into it.
+    for (int entries : {20000, 200000}) {
+        std::string many;
+        for (int i = 0; i < entries; i++)
+            many += "fits\r\n";
+        dir.write("long.dat", times(80, 'w') + "\r\n" + many);
+        RunResult part_way = run({"long.dat"});
+        EXPECT_EQ(part_way.exit_code, 255) << entries;
+        const std::string message = "\b \nWrite error on PITHIES.OK: No space left on device\a\n";
+        ASSERT_GT(part_way.out.size(), message.size());
+        EXPECT_EQ(part_way.out.substr(part_way.out.size() - message.size()), message) << entries;
+        EXPECT_EQ(part_way.out.find("Done."), std::string::npos) << entries;
+        EXPECT_EQ(bad(), times(80, 'w') + "\r\n") << entries;
+    }
 }
 
 // Standard output that cannot be written is a failure, said on standard

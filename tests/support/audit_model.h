@@ -38,7 +38,8 @@ inline ModelRead audit_model_read(const std::string& bytes, size_t pos)
 // What is wrong with passed as pass_fitting_reads's answer for bytes as
 // stored (a Ctrl-Z among them ends the data), or an empty string when
 // nothing is: each read passed over must fit and lie before the Ctrl-Z,
-// and the read it stopped at must be one the line buffer has to take.
+// and the read it stopped at must be one the line buffer has to take,
+// or, when passed gives it as oversized, one that is, whole.
 inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits limits, FittingReads passed)
 {
     std::string data = text_mode_data(bytes);
@@ -63,6 +64,14 @@ inline std::string fitting_reads_fault(const std::string& bytes, AuditLimits lim
                                     next.text.find('\0') != std::string::npos;
     if (!left_for_the_line_buffer)
         return "stopped at a read that fits at " + std::to_string(pos);
+    // A read given as oversized must be one, whole, as long as said.
+    if (passed.oversized != 0) {
+        bool whole = next.complete && next.text.back() == '\n' && next.text.find('\0') == std::string::npos;
+        if (!whole || !walked_oversized(next.text, limits) ||
+            next.next - pos != static_cast<size_t>(passed.oversized))
+            return "gave " + std::to_string(passed.oversized) + " bytes at " + std::to_string(pos) +
+                   " as an oversized read";
+    }
     return "";
 }
 

@@ -98,12 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned shape = take_byte(&in);
     // Repeated a few times; or put after a filler that ends shift bytes
     // before the end of the reader's first block, so that the body
-    // crosses into the next one. The filler is long lines that are bad
-    // on any screen, cheap to sort and to check.
+    // crosses into the next one; or, in a data file large enough that
+    // the outputs are written behind the reads, before the end of the
+    // first of the larger blocks that follow. The filler is long lines
+    // that are bad on any screen, cheap to sort and to check.
     std::string stored;
     if (shape & 0x80) {
         size_t shift = (take_u16(&in) % 4096);
-        size_t filler = static_cast<size_t>(text_read_block_size) - shift;
+        size_t edge = static_cast<size_t>(text_read_block_size);
+        if (shape & 0x40)
+            edge += static_cast<size_t>(text_read_behind_block_size);
+        size_t filler = edge - shift;
         const std::string line = std::string(3999, 'x') + "\r\n";
         stored.reserve(filler + in.size);
         while (stored.size() + line.size() <= filler)
