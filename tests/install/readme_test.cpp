@@ -3,9 +3,13 @@
 // works for a user with sudo and for root on a machine without it; and
 // run so, in a root shell with no sudo on its PATH, each of them works.
 // The package tools are stand-ins that note how they were called; the
-// installs are real, into a scratch root.
+// installs are real, into a scratch root, and so is the build of the
+// quick-start line, in a scratch tree. The test command it gives is the
+// one CI runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -154,6 +158,93 @@ TEST(Readme, should_install_for_a_user_as_it_says)
     struct stat st;
     EXPECT_EQ(stat(scratch.at("home/.local/bin/pithies").c_str(), &st), 0) << install;
     EXPECT_EQ(stat(scratch.at("home/.local/share/pithies/pithies.dat").c_str(), &st), 0) << install;
+}
+
+// The quick-start line, built and run for real: in a scratch tree whose
+// every entry is a link to the source's (but its build trees), with the
+// real cmake, make and compiler, and stand-ins for sudo and apt-get that
+// note how they were called.
+TEST(Readme, should_build_and_show_a_saying_of_the_sample_with_its_quick_start_line)
+{
+    std::string quick_start;
+    for (const std::string& command : readme_commands(read_file(README_FILE))) {
+        if (command.find("cmake -B build &&") != std::string::npos) {
+            EXPECT_EQ(quick_start, "") << "a second quick-start line: " << command;
+            quick_start = command;
+        }
+    }
+    ASSERT_NE(quick_start, "");
+
+    TempDir scratch;
+    for (const char* folder : {"bin", "home", "tree"})
+        ASSERT_EQ(mkdir(scratch.at(folder).c_str(), 0755), 0);
+    for (const std::string& name : names_in(SOURCE_DIR)) {
+        if (name[0] == '.' || name.compare(0, 5, "build") == 0)
+            continue;
+        ASSERT_EQ(symlink((SOURCE_DIR "/" + name).c_str(), scratch.at("tree/" + name).c_str()), 0) << name;
+    }
+    const std::string log = scratch.at("called");
+    write_program(scratch, "bin/sudo", "echo sudo \"$@\" >> " + log + "\nexec \"$@\"\n");
+    write_program(scratch, "bin/apt-get", "echo apt-get \"$@\" >> " + log + "\n");
+
+    RunOptions options;
+    options.directory = scratch.at("tree");
+    const char* path = std::getenv("PATH");
+    std::string cmake = CMAKE_COMMAND;
+    options.env = {"PATH=" + scratch.at("bin") + ":" + cmake.substr(0, cmake.rfind('/')) + ":" + (path ? path : "/usr/bin:/bin"),
+                   "HOME=" + scratch.at("home")};
+    options.timeout_ms = 900000;
+    RunResult r = run_program({"/bin/sh", "-c", quick_start}, options);
+    ASSERT_EQ(r.exit_code, 0) << quick_start << "\n" << r.out << r.err;
+    EXPECT_EQ(read_file(log), "sudo apt-get update\napt-get update\n"
+                              "sudo apt-get install -y g++ cmake make libunistring-dev\n"
+                              "apt-get install -y g++ cmake make libunistring-dev\n");
+    EXPECT_EQ(read_file(scratch.at("tree/build/pithies.dat")), read_file(SAMPLE_DATA));
+
+    // The build's own lines come first, then the viewer's plain text:
+    // the title, and an entry of the sample with its display lines on
+    // lines of their own.
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(r.out, shown, std::regex("\n\n(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day's Thought\\.\\.\\.\n\n([^]*)\n\n$")))
+        << r.out;
+    std::string entry = shown[2];
+    for (char& c : entry) {
+        if (c == '\n')
+            c = '|';
+    }
+    EXPECT_NE(("\n" + read_file(SAMPLE_DATA)).find("\n" + entry + "\r\n"), std::string::npos) << entry;
+}
+
+// The commands of a file's code blocks joined as the shell would run
+// them in turn.
+std::string joined(const std::vector<std::string>& commands)
+{
+    std::string line;
+    for (const std::string& command : commands)
+        line += (line.empty() ? "" : " && ") + command;
+    return line;
+}
+
+// CI runs .ci/run; the README and HACKING.md give its commands as the
+// one test command.
+TEST(Readme, should_give_the_test_command_that_ci_runs)
+{
+    std::string script = read_file(SOURCE_DIR "/.ci/run");
+    ASSERT_NE(script, "");
+    std::vector<std::string> ci;
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        std::string line = script.substr(start, end - start);
+        start = end == std::string::npos ? script.size() : end + 1;
+        if (!line.empty() && line[0] != '#' && line.compare(0, 4, "set ") != 0 && line.compare(0, 3, "cd ") != 0)
+            ci.push_back(line);
+    }
+    ASSERT_EQ(joined(ci), "scripts/install-test-deps.sh && scripts/run-tests.sh");
+    for (const char* file : {README_FILE, HACKING_FILE}) {
+        std::vector<std::string> commands = readme_commands(read_file(file));
+        EXPECT_NE(std::find(commands.begin(), commands.end(), joined(ci)), commands.end()) << file;
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The manual pages as the build fills them in: plain ASCII roff that
 // groff formats with every warning on and none given, with the sections
-// a user looks for.
+// a user looks for, and an OPTIONS section that lists what the program's
+// own help lists.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -33,6 +35,23 @@ TEST(ManPage, should_format_without_a_warning_from_groff)
     }
 }
 
+// The alternating font macros (.BR, .IR, ...) join their arguments with
+// no space between them, so prose written as their arguments runs its
+// words together ("afilethatdoesnot..."); no word of the pages is nearly
+// that long.
+TEST(ManPage, should_keep_its_words_apart_when_fonts_alternate)
+{
+    for (const char* page : pages) {
+        RunResult formatted = run_program({GROFF_PROGRAM, "-man", "-Tutf8", "-P-cbou", page_path(page)});
+        ASSERT_EQ(formatted.exit_code, 0) << page;
+        size_t run = 0;
+        for (size_t at = 0; at < formatted.out.size(); ++at) {
+            run = std::isalpha((unsigned char)formatted.out[at]) ? run + 1 : 0;
+            ASSERT_LT(run, 20u) << page << ": " << formatted.out.substr(at + 1 - run, 40);
+        }
+    }
+}
+
 TEST(ManPage, should_have_the_sections_a_user_looks_for)
 {
     const char* const sections[] = {
@@ -47,6 +66,189 @@ TEST(ManPage, should_have_the_sections_a_user_looks_for)
             EXPECT_NE(found, std::string::npos) << page << " lacks " << section << "or has it out of order";
             if (found != std::string::npos)
                 at = found;
+        }
+    }
+}
+
+// The text a line of roff that sets a tag in a font (.B, .BR, .BI, ...)
+// shows: its arguments run together, the escapes the pages use in tags
+// turned into their characters. Any other escape is returned in the
+// text, where it can only fail to match.
+std::string roff_text(const std::string& line)
+{
+    std::string text;
+    size_t at = line.find(' ');
+    while (at != std::string::npos && at < line.size()) {
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string::npos)
+            break;
+        size_t end;
+        if (line[at] == '"') {
+            end = line.find('"', at + 1);
+            text += line.substr(at + 1, end - at - 1);
+            at = end == std::string::npos ? end : end + 1;
+        } else {
+            end = line.find(' ', at);
+            text += line.substr(at, end - at);
+            at = end;
+        }
+    }
+    const std::pair<const char*, const char*> escapes[] = {
+        {"\\-", "-"}, {"\\(aq", "'"}, {"\\fR", ""}, {"\\fP", ""}, {"\\fB", ""},
+        {"\\fI", ""}, {"\\&", ""}, {"\\e", "\\"}, {"\\~", " "},
+    };
+    for (const auto& [escape, shown] : escapes) {
+        for (size_t found = text.find(escape); found != std::string::npos; found = text.find(escape, found))
+            text.replace(found, std::string(escape).size(), shown);
+    }
+    return text;
+}
+
+// The tags of the OPTIONS section of a page's roff, as text: the line
+// after each .TP, but those of a list indented within an option (.RS to
+// .RE).
+std::vector<std::string> option_tags(const std::string& source)
+{
+    std::vector<std::string> tags;
+    size_t at = source.find("\n.SH OPTIONS\n");
+    if (at == std::string::npos)
+        return tags;
+    size_t end = source.find("\n.SH ", at + 1);
+    int depth = 0;
+    bool tag_next = false;
+    for (size_t start = at + 1; start < end;) {
+        size_t stop = source.find('\n', start);
+        std::string line = source.substr(start, stop - start);
+        start = stop + 1;
+        if (tag_next && depth == 0)
+            tags.push_back(roff_text(line));
+        tag_next = line == ".TP" || line.compare(0, 4, ".TP ") == 0;
+        depth += line == ".RS" || line.compare(0, 4, ".RS ") == 0;
+        depth -= line == ".RE";
+    }
+    return tags;
+}
+
+// An option as both lists name it: a long option without its argument
+// (--output), a short one (-o), a help request as typed (?, /?, -?),
+// "path" for a file's name. The viewer knows an option by its first
+// letter, so /T, /Text and /Txyz are one option, /T.
+std::string option_word(std::string written, bool by_first_letter)
+{
+    if (written.size() >= 2 && written.front() == '\'' && written.back() == '\'')
+        written = written.substr(1, written.size() - 2);
+    if (written.empty() || (written[0] != '-' && written[0] != '/' && written[0] != '?'))
+        return "path";
+    if (by_first_letter && written[0] == '/' && written.size() >= 2 && std::isalpha((unsigned char)written[1]))
+        return std::string("/") + char(std::toupper((unsigned char)written[1]));
+    return written.substr(0, written.find_first_of(" ="));
+}
+
+// Every option of a list written "a, b" or "a or b".
+void add_options(std::set<std::string>* options, std::string written, bool by_first_letter)
+{
+    for (const char* separator : {", ", " or "}) {
+        for (size_t found = written.find(separator); found != std::string::npos; found = written.find(separator))
+            written.replace(found, std::string(separator).size(), "\n");
+    }
+    size_t start = 0;
+    while (start <= written.size()) {
+        size_t end = written.find('\n', start);
+        if (end == std::string::npos)
+            end = written.size();
+        if (end > start)
+            options->insert(option_word(written.substr(start, end - start), by_first_letter));
+        start = end + 1;
+    }
+}
+
+// The options a help screen lists: the first column of each line that
+// starts with blanks and then an option ("  -o, --output=FILE  write
+// ...", "          ? or /?   Display ..."), and a path wherever the text
+// names one in angle brackets ("PAUDIT <path to PITHIES.DAT>").
+std::set<std::string> help_options(const std::string& help, bool by_first_letter)
+{
+    std::set<std::string> options;
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find('\n', start);
+        if (end == std::string::npos)
+            end = help.size();
+        std::string line = help.substr(start, end - start);
+        start = end + 1;
+        size_t first = line.find_first_not_of(' ');
+        if (first != 0 && first != std::string::npos && std::string("-/?<").find(line[first]) != std::string::npos)
+            add_options(&options, line.substr(first, line.find("  ", first) - first), by_first_letter);
+        if (line.find('<') != std::string::npos && line.find('>', line.find('<')) != std::string::npos)
+            options.insert("path");
+    }
+    return options;
+}
+
+struct ProgramPage {
+    const char* program;
+    const char* binary;
+    const char* page;
+    bool by_first_letter;
+};
+
+const ProgramPage programs[] = {
+    {"pithies", PITHIES_BINARY, "pithies.1", true},
+    {"psieve", PSIEVE_BINARY, "psieve.1", false},
+    {"paudit", PAUDIT_BINARY, "paudit.1", false},
+    {"pimport", PIMPORT_BINARY, "pimport.1", false},
+};
+
+std::string list(const std::set<std::string>& options)
+{
+    std::string text;
+    for (const std::string& option : options)
+        text += " " + option;
+    return text;
+}
+
+// Every option a program's help lists is in its page's OPTIONS, and the
+// page lists no option the program lacks: what the help screens of
+// pithies, psieve and paudit leave out (their own ways to ask for them,
+// --help and --version) is there all the same, and does what the page
+// says.
+TEST(ManPage, should_list_in_its_options_every_option_of_the_programs_help_and_no_other)
+{
+    for (const ProgramPage& p : programs) {
+        SCOPED_TRACE(p.program);
+        RunResult help = run_program({p.binary, "--help"});
+        ASSERT_FALSE(help.out.empty());
+        std::set<std::string> listed = help_options(help.out, p.by_first_letter);
+        std::set<std::string> documented;
+        for (const std::string& tag : option_tags(read_file(page_path(p.page))))
+            add_options(&documented, tag, p.by_first_letter);
+        ASSERT_FALSE(documented.empty()) << p.page << " has no option in its OPTIONS";
+
+        std::set<std::string> undocumented;
+        for (const std::string& option : listed) {
+            if (!documented.count(option))
+                undocumented.insert(option);
+        }
+        EXPECT_TRUE(undocumented.empty()) << "the help lists," << list(undocumented) << ", not in " << p.page
+                                          << "'s OPTIONS:" << list(documented);
+
+        const std::string version = std::string(p.program) + " (pithies) " PROJECT_VERSION "\n";
+        for (const std::string& option : documented) {
+            if (listed.count(option))
+                continue;
+            if (option == "--version") {
+                RunResult shown = run_program({p.binary, option});
+                EXPECT_EQ(shown.exit_code, 0);
+                EXPECT_EQ(shown.out, version);
+                continue;
+            }
+            if (option != "--help" && option != "?" && option != "/?" && option != "-?") {
+                ADD_FAILURE() << p.page << " lists " << option << ", which the help does not:" << list(listed);
+                continue;
+            }
+            RunResult shown = run_program({p.binary, option});
+            EXPECT_EQ(shown.out, help.out) << option;
+            EXPECT_EQ(shown.exit_code, help.exit_code) << option;
         }
     }
 }
