@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
+#include "platform/write_behind.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdio_ext.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -72,15 +75,12 @@ void process_write_standard_output(const char* program, int failure_code, const 
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         process_check_standard_output(program, failure_code);
-    while (length > 0) {
-        ssize_t done = write(STDOUT_FILENO, bytes, length);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            fail_standard_output(program, failure_code, done < 0 ? errno : ENOSPC);
-        bytes += done;
-        length -= static_cast<size_t>(done);
-    }
+    if (length == 0)
+        return;
+    struct iovec piece = {const_cast<char*>(bytes), length};
+    int error = write_all_pieces(STDOUT_FILENO, &piece, 1);
+    if (error != 0)
+        fail_standard_output(program, failure_code, error);
 }
 
 void process_own_path(const char* argv0, char* out, size_t size)
