@@ -125,18 +125,9 @@ void report(AuditRun* run, uint64_t line_number)
 
 // The text of a read that lies whole in length bytes as they are stored,
 // its CRs dropped, into out with a NUL after it.
-void take_read(const char* bytes, int length, char* out)
+void take_read(const unsigned char* bytes, int length, char* out)
 {
-    int used = 0;
-    int i = 0;
-    while (i < length) {
-        const void* cr = std::memchr(bytes + i, '\r', static_cast<size_t>(length - i));
-        int stop = cr ? static_cast<int>(static_cast<const char*>(cr) - bytes) : length;
-        std::memcpy(out + used, bytes + i, static_cast<size_t>(stop - i));
-        used += stop - i;
-        i = cr ? stop + 1 : stop;
-    }
-    out[used] = '\0';
+    out[text_copy_dropping_crs(bytes, length, out)] = '\0';
 }
 
 } // namespace
@@ -192,7 +183,7 @@ int audit_main(int argc, char** argv)
             // measured again. (In a UTF-8 data file the pass counts
             // bytes, not columns, so there the read is measured anew.)
             if (fitting.oversized > 0 && !run.utf8) {
-                take_read(reinterpret_cast<const char*>(bytes) + fitting.bytes, fitting.oversized, line_buffer);
+                take_read(bytes + fitting.bytes, fitting.oversized, line_buffer);
                 text_reader_skip(data_file, fitting.oversized);
                 line_number++;
                 report(&run, line_number);

@@ -199,20 +199,27 @@ int text_reader_read_line(TextReader* reader, char* out, int size)
         const unsigned char* p = reader->buffer + reader->start;
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(window));
         int segment = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : window;
-        // Copies the stretches between CRs whole; every byte of the
-        // segment fits in the room, so all of it is taken.
-        int i = 0;
-        while (i < segment) {
-            const void* cr = std::memchr(p + i, '\r', static_cast<size_t>(segment - i));
-            int stop = cr ? static_cast<int>(static_cast<const unsigned char*>(cr) - p) : segment;
-            std::memcpy(out + used, p + i, static_cast<size_t>(stop - i));
-            used += stop - i;
-            i = cr ? stop + 1 : stop;
-        }
+        // Every byte of the segment fits in the room, so all of it is
+        // taken.
+        used += text_copy_dropping_crs(p, segment, out + used);
         reader->start += segment;
         line_ended = lf != nullptr;
     }
     out[used] = '\0';
+    return used;
+}
+
+int text_copy_dropping_crs(const unsigned char* bytes, int length, char* out)
+{
+    int used = 0;
+    int i = 0;
+    while (i < length) {
+        const void* cr = std::memchr(bytes + i, '\r', static_cast<size_t>(length - i));
+        int stop = cr ? static_cast<int>(static_cast<const unsigned char*>(cr) - bytes) : length;
+        std::memcpy(out + used, bytes + i, static_cast<size_t>(stop - i));
+        used += stop - i;
+        i = cr ? stop + 1 : stop;
+    }
     return used;
 }
 

@@ -97,6 +97,11 @@ void text_reader_skip(TextReader* reader, int count);
 // next peek or line read.
 int text_reader_peek_unchecked(TextReader* reader, const unsigned char** bytes);
 
+// Copies length bytes as they are stored to out, CRs left out, as a line
+// read takes them; the stretches between CRs are copied whole. Returns
+// how many bytes were copied. out has room for length of them.
+int text_copy_dropping_crs(const unsigned char* bytes, int length, char* out);
+
 // The file position of the next byte a read would look at, and a way
 // back to such a position (for a second pass over a long line). A
 // position within the block in hand is found there without a read.
