@@ -46,6 +46,35 @@ std::string closing(int count)
                       : "\n\n" + std::to_string(count) + " oversized lines found.\n";
 }
 
+// A line of a data file, and whether paudit lists it.
+struct Row {
+    std::string line;
+    bool reported;
+};
+
+// A data file of rows after start, CR LF between them and none after the
+// last, and what paudit writes for it after its heading.
+struct RowsFile {
+    std::string data;
+    std::string reports;
+};
+
+RowsFile rows_file(const std::string& start, const std::vector<Row>& rows)
+{
+    RowsFile file = {start, ""};
+    int count = 0;
+    for (size_t i = 0; i < rows.size(); i++) {
+        bool last = i + 1 == rows.size();
+        file.data += rows[i].line + (last ? "" : "\r\n");
+        if (rows[i].reported) {
+            file.reports += "Line #" + std::to_string(i + 1) + ":  " + rows[i].line + "\n\n";
+            count++;
+        }
+    }
+    file.reports += closing(count);
+    return file;
+}
+
 struct PauditTest : testing::Test {
     TempDir dir;
 
@@ -76,11 +105,7 @@ TEST_F(PauditTest, should_write_the_exact_report_for_a_small_file)
 
 TEST_F(PauditTest, should_report_just_the_entries_past_the_limits)
 {
-    struct Row {
-        std::string line;
-        bool reported;
-    };
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {std::string(71, 'a'), false},
         {std::string(72, 'b'), true},
         {std::string(72, 'c') + "|short", false},
@@ -93,21 +118,11 @@ TEST_F(PauditTest, should_report_just_the_entries_past_the_limits)
         {"", false},
         {std::string(72, 'j'), false},   // the last line, with no line end
     };
-    std::string data;
-    std::string reports;
-    int count = 0;
-    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
-        bool last = i + 1 == sizeof rows / sizeof rows[0];
-        data += rows[i].line + (last ? "" : "\r\n");
-        if (rows[i].reported) {
-            reports += "Line #" + std::to_string(i + 1) + ":  " + rows[i].line + "\n\n";
-            count++;
-        }
-    }
-    std::string path = dir.write("limits.dat", data);
+    RowsFile file = rows_file("", rows);
+    std::string path = dir.write("limits.dat", file.data);
     RunResult r = run({path});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, heading(upper(path)) + reports + closing(count));
+    EXPECT_EQ(r.out, heading(upper(path)) + file.reports);
 }
 
 TEST_F(PauditTest, should_end_the_data_at_a_ctrl_z)
@@ -142,11 +157,7 @@ const std::string mark = "\xEF\xBB\xBF";
 TEST_F(PauditTest, should_measure_a_utf8_data_file_in_columns)
 {
     const std::string cjk = "\xE4\xB8\xAD";
-    struct Row {
-        std::string line;
-        bool reported;
-    };
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {repeat(cjk, 36), true},                                  // 72 columns and the LF
         {repeat(cjk, 35) + "x", false},
         {repeat(cjk, 36) + "|short", false},                      // a first display line of 72
@@ -158,21 +169,11 @@ TEST_F(PauditTest, should_measure_a_utf8_data_file_in_columns)
         {"ill \xE4\xB8|formed \x80\xFF", false},
         {repeat(cjk, 36), false},                                 // the last line, with no line end
     };
-    std::string data = mark;
-    std::string reports;
-    int count = 0;
-    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
-        bool last = i + 1 == sizeof rows / sizeof rows[0];
-        data += rows[i].line + (last ? "" : "\r\n");
-        if (rows[i].reported) {
-            reports += "Line #" + std::to_string(i + 1) + ":  " + rows[i].line + "\n\n";
-            count++;
-        }
-    }
-    std::string path = dir.write("utf8.dat", data);
+    RowsFile file = rows_file(mark, rows);
+    std::string path = dir.write("utf8.dat", file.data);
     RunResult r = run({path});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, heading(upper(path)) + reports + closing(count));
+    EXPECT_EQ(r.out, heading(upper(path)) + file.reports);
 
     // The first piece of line 1 holds 1023 bytes of the entry.
     std::string first = dir.write("first.dat", mark + std::string(1500, 'L') + "\r\n");
