@@ -25,13 +25,15 @@ bool fill(TextReader* reader)
     reader->start = 0;
     reader->end = 0;
     reader->clear_to = 0;
+    size_t block_size = text_read_block_size;
     if (reader->behind != nullptr) {
+        block_size = text_read_behind_block_size;
         reader->buffer = reader->buffer == reader->blocks[0] ? reader->blocks[1] : reader->blocks[0];
-        write_behind_release(reader->behind, reader->buffer, static_cast<size_t>(reader->block_size));
+        write_behind_release(reader->behind, reader->buffer, block_size);
     }
     ssize_t got;
     do
-        got = read(reader->fd, reader->buffer, static_cast<size_t>(reader->block_size));
+        got = read(reader->fd, reader->buffer, block_size);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         reader->failed = true;
@@ -145,7 +147,6 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
     reader->ended = false;
     reader->failed = false;
     reader->behind = nullptr;
-    reader->block_size = text_read_block_size;
     reader->buffer = reader->blocks[0];
     int64_t length;
     return regular_file_open(path, true, &reader->fd, &length);
@@ -154,7 +155,6 @@ TextOpenResult text_reader_open(TextReader* reader, const char* path)
 void text_reader_read_behind(TextReader* reader, WriteBehind* behind)
 {
     reader->behind = behind;
-    reader->block_size = text_read_behind_block_size;
 }
 
 void text_reader_close(TextReader* reader)

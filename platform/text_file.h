@@ -51,7 +51,6 @@ struct TextReader {
     bool ended;              // the end of the file or a Ctrl-Z was met
     bool failed;             // a read error was met
     WriteBehind* behind;     // the writes that may be made from a block, or nullptr
-    int block_size;          // bytes a read takes
     unsigned char* buffer;   // the block in hand: one of blocks
     alignas(text_buffer_alignment) unsigned char blocks[2][text_read_behind_block_size];
 };
