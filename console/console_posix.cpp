@@ -77,10 +77,10 @@ enum CursorQuery {
     cursor_settled,          // asked and answered, no terminal to ask, or
                              // the console has drawn: never asked again
     cursor_report_late,      // asked, no answer in time: the report may
-                             // still come, and is waited for at the way out
-    cursor_report_late_in_keys,   // so, and standard input reads that
-                                  // terminal: the report is also taken
-                                  // out of the keys when it comes
+                             // still come, and is waited for at the way out;
+                             // where standard input reads that terminal
+                             // (stdin_is_console), it is also taken out of
+                             // the keys when it comes
 };
 
 // The piece a signal that ends the program shows first.
@@ -221,7 +221,7 @@ bool query_cursor(int* x, int* y)
         }
     }
     keep_typed_ahead(reply, count);
-    console.cursor = console.stdin_is_console ? cursor_report_late_in_keys : cursor_report_late;
+    console.cursor = cursor_report_late;
     return false;
 }
 
@@ -232,8 +232,9 @@ bool query_cursor(int* x, int* y)
 void drop_late_report()
 {
     CursorReport report;
-    while (console.cursor == cursor_report_late_in_keys && cursor_report_find(console.input, console.input_count, console.terminal_width,
-                                                         console.terminal_height, &report)) {
+    while (console.cursor == cursor_report_late && console.stdin_is_console &&
+           cursor_report_find(console.input, console.input_count, console.terminal_width, console.terminal_height,
+                              &report)) {
         int after = report.start + report.length;
         std::memmove(console.input + report.start, console.input + after,
                      static_cast<size_t>(console.input_count - after));
@@ -252,8 +253,7 @@ void drop_late_report()
 void take_report_on_the_way_out()
 {
     int tty = terminal.tty_fd;
-    bool due = console.cursor == cursor_report_late || console.cursor == cursor_report_late_in_keys;
-    if (!due || !terminal.modes[0].changed || !terminal_in_foreground(tty))
+    if (console.cursor != cursor_report_late || !terminal.modes[0].changed || !terminal_in_foreground(tty))
         return;
     console.cursor = cursor_settled;
     unsigned char seen[64];
