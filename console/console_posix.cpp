@@ -46,6 +46,7 @@
 #include "console/model.h"
 #include "console/render.h"
 #include "console/terminal_posix.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -116,13 +117,6 @@ ConsoleModel model;
 ConsoleModel model_before_rehearsal;
 char output[console_output_size];
 
-int64_t monotonic_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // A terminal answers tcgetsid only to a process it is the controlling
 // terminal of, and a process has one at most.
 bool is_controlling_terminal(int fd)
@@ -177,14 +171,14 @@ bool query_cursor(int* x, int* y)
 {
     if (!terminal_write_all(terminal.tty_fd, "\x1b[6n", 4))
         return false;
-    console.query_sent_ms = monotonic_ms();
+    console.query_sent_ms = clock_monotonic_ms();
     unsigned char reply[64];
     int count = 0;
-    int64_t deadline = monotonic_ms() + cursor_report_wait_ms;
+    int64_t deadline = clock_monotonic_ms() + cursor_report_wait_ms;
     // Each pass needs a byte from the terminal, so this ends even on a
     // clock that stands still.
     for (int pass = 0; pass < 64; pass++) {
-        int64_t remaining = deadline - monotonic_ms();
+        int64_t remaining = deadline - clock_monotonic_ms();
         if (remaining <= 0)
             break;
         struct pollfd ready = {terminal.tty_fd, POLLIN, 0};
@@ -265,7 +259,7 @@ void take_report_on_the_way_out()
     }
     int64_t deadline = console.query_sent_ms + late_report_wait_ms;
     for (;;) {
-        int64_t remaining = deadline - monotonic_ms();
+        int64_t remaining = deadline - clock_monotonic_ms();
         if (remaining <= 0)
             return;
         struct pollfd ready = {tty, POLLIN, 0};
