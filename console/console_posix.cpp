@@ -46,6 +46,7 @@
 #include "console/model.h"
 #include "console/render.h"
 #include "console/terminal_posix.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ enum CursorQuery {
     cursor_settled,          // asked and answered, no terminal to ask, or
                              // the console has drawn: never asked again
     cursor_report_late,      // asked, no answer in time: the report may
-                             // still come, and is waited for at the way out
-    cursor_report_late_in_keys,   // so, and standard input reads that
-                                  // terminal: the report is also taken
-                                  // out of the keys when it comes
+                             // still come, and is waited for at the way out;
+                             // where standard input reads that terminal
+                             // (stdin_is_console), it is also taken out of
+                             // the keys when it comes
 };
 
 // The piece a signal that ends the program shows first.
@@ -115,13 +116,6 @@ Console console = {};
 ConsoleModel model;
 ConsoleModel model_before_rehearsal;
 char output[console_output_size];
-
-int64_t monotonic_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // A terminal answers tcgetsid only to a process it is the controlling
 // terminal of, and a process has one at most.
@@ -177,14 +171,14 @@ bool query_cursor(int* x, int* y)
 {
     if (!terminal_write_all(terminal.tty_fd, "\x1b[6n", 4))
         return false;
-    console.query_sent_ms = monotonic_ms();
+    console.query_sent_ms = clock_monotonic_ms();
     unsigned char reply[64];
     int count = 0;
-    int64_t deadline = monotonic_ms() + cursor_report_wait_ms;
+    int64_t deadline = clock_monotonic_ms() + cursor_report_wait_ms;
     // Each pass needs a byte from the terminal, so this ends even on a
     // clock that stands still.
     for (int pass = 0; pass < 64; pass++) {
-        int64_t remaining = deadline - monotonic_ms();
+        int64_t remaining = deadline - clock_monotonic_ms();
         if (remaining <= 0)
             break;
         struct pollfd ready = {terminal.tty_fd, POLLIN, 0};
@@ -221,7 +215,7 @@ bool query_cursor(int* x, int* y)
         }
     }
     keep_typed_ahead(reply, count);
-    console.cursor = console.stdin_is_console ? cursor_report_late_in_keys : cursor_report_late;
+    console.cursor = cursor_report_late;
     return false;
 }
 
@@ -232,8 +226,9 @@ bool query_cursor(int* x, int* y)
 void drop_late_report()
 {
     CursorReport report;
-    while (console.cursor == cursor_report_late_in_keys && cursor_report_find(console.input, console.input_count, console.terminal_width,
-                                                         console.terminal_height, &report)) {
+    while (console.cursor == cursor_report_late && console.stdin_is_console &&
+           cursor_report_find(console.input, console.input_count, console.terminal_width, console.terminal_height,
+                              &report)) {
         int after = report.start + report.length;
         std::memmove(console.input + report.start, console.input + after,
                      static_cast<size_t>(console.input_count - after));
@@ -252,8 +247,7 @@ void drop_late_report()
 void take_report_on_the_way_out()
 {
     int tty = terminal.tty_fd;
-    bool due = console.cursor == cursor_report_late || console.cursor == cursor_report_late_in_keys;
-    if (!due || !terminal.modes[0].changed || !terminal_in_foreground(tty))
+    if (console.cursor != cursor_report_late || !terminal.modes[0].changed || !terminal_in_foreground(tty))
         return;
     console.cursor = cursor_settled;
     unsigned char seen[64];
@@ -265,7 +259,7 @@ void take_report_on_the_way_out()
     }
     int64_t deadline = console.query_sent_ms + late_report_wait_ms;
     for (;;) {
-        int64_t remaining = deadline - monotonic_ms();
+        int64_t remaining = deadline - clock_monotonic_ms();
         if (remaining <= 0)
             return;
         struct pollfd ready = {tty, POLLIN, 0};

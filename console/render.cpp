@@ -168,14 +168,13 @@ size_t cell_output_bound(const ConsoleCell& cell)
 
 // The glyphs of a character cell: each unit of its bytes as render_unit
 // shows it; a squeezed one as U+FFFD.
-size_t put_character(Output* o, const ConsoleModel* m, const ConsoleCell& cell, bool utf8)
+void put_character(Output* o, const ConsoleModel* m, const ConsoleCell& cell, bool utf8)
 {
-    size_t before = o->used;
     char glyph[8];
     if (cell.kind == cell_squeezed) {
         Utf8Unit stand_in = {1, 1, utf8_replacement, false};
         put(o, glyph, static_cast<size_t>(render_unit(stand_in, utf8, glyph)));
-        return o->used - before;
+        return;
     }
     const char* bytes = m->text + cell.offset;
     size_t length = cell.length;
@@ -186,7 +185,6 @@ size_t put_character(Output* o, const ConsoleModel* m, const ConsoleCell& cell, 
         put(o, glyph, static_cast<size_t>(render_unit(unit, utf8, glyph)));
         at += static_cast<size_t>(unit.length);
     }
-    return o->used - before;
 }
 
 // Paints the cell at (x, y): a byte, or a character with the right half

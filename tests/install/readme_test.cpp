@@ -18,6 +18,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ std::vector<std::string> readme_commands(const std::string& readme)
     bool in_block = false;
     bool after_blank = true;
     std::string pending;
-    size_t start = 0;
-    while (start < readme.size()) {
-        size_t end = readme.find('\n', start);
-        if (end == std::string::npos)
-            end = readme.size();
-        std::string line = readme.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : lines_of(readme)) {
         bool code = line.compare(0, 4, "    ") == 0 && (in_block || after_blank);
         in_block = code;
         after_blank = line.empty();
@@ -232,11 +227,7 @@ TEST(Readme, should_give_the_test_command_that_ci_runs)
     std::string script = read_file(SOURCE_DIR "/.ci/run");
     ASSERT_NE(script, "");
     std::vector<std::string> ci;
-    size_t start = 0;
-    while (start < script.size()) {
-        size_t end = script.find('\n', start);
-        std::string line = script.substr(start, end - start);
-        start = end == std::string::npos ? script.size() : end + 1;
+    for (const std::string& line : lines_of(script)) {
         if (!line.empty() && line[0] != '#' && line.compare(0, 4, "set ") != 0 && line.compare(0, 3, "cd ") != 0)
             ci.push_back(line);
     }

@@ -11,6 +11,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/text_pieces.h"
 
 namespace {
 
@@ -169,13 +170,7 @@ void add_options(std::set<std::string>* options, std::string written, bool by_fi
 std::set<std::string> help_options(const std::string& help, bool by_first_letter)
 {
     std::set<std::string> options;
-    size_t start = 0;
-    while (start < help.size()) {
-        size_t end = help.find('\n', start);
-        if (end == std::string::npos)
-            end = help.size();
-        std::string line = help.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : lines_of(help)) {
         size_t first = line.find_first_not_of(' ');
         if (first != 0 && first != std::string::npos && std::string("-/?<").find(line[first]) != std::string::npos)
             add_options(&options, line.substr(first, line.find("  ", first) - first), by_first_letter);
@@ -277,13 +272,10 @@ TEST(ManPage, should_name_in_pimport_options_what_its_help_lists)
     // The option column of the help: the lines that start with a dash
     // after two blanks.
     std::string listed;
-    for (size_t start = 0; start < help.out.size();) {
-        size_t end = help.out.find('\n', start);
-        std::string line = help.out.substr(start, end - start);
+    for (const std::string& line : lines_of(help.out)) {
         size_t text = line.find_first_not_of(' ');
         if (text != std::string::npos && text >= 2 && text <= 6 && line[text] == '-')
             listed += line.substr(text, line.find("  ", text) - text) + "\n";
-        start = end == std::string::npos ? help.out.size() : end + 1;
     }
     std::string page = read_file(page_path("pimport.1"));
     size_t options = page.find(".SH OPTIONS\n");

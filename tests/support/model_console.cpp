@@ -32,10 +32,7 @@ void note_wait()
     model_copy(&c.waiting, &c.screen);
     // Everything on it counts as not yet painted, so that a render shows
     // it all on a blank terminal.
-    for (int y = 1; y <= c.waiting.height; y++)
-        std::memset(c.waiting.dirty[y - 1], 1, static_cast<size_t>(c.waiting.width));
-    c.waiting.dirty_top = 1;
-    c.waiting.dirty_bottom = c.waiting.height;
+    model_mark_changed(&c.waiting, 1, 1, c.waiting.width, c.waiting.height);
 }
 
 } // namespace

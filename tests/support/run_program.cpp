@@ -20,15 +20,21 @@ extern char** environ;
 
 namespace {
 
-// Puts the file at path on descriptor fd of a child about to start:
-// emptied, or opened for appending.
-bool redirect(int fd, const std::string& path, bool append)
+// Puts the file at path, opened with flags, on descriptor fd of a child
+// about to start.
+bool redirect(int fd, const std::string& path, int flags)
 {
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+    int file = open(path.c_str(), flags, 0644);
     if (file < 0 || dup2(file, fd) < 0)
         return false;
     close(file);
     return true;
+}
+
+// The flags of an output file: emptied, or opened for appending.
+int output_flags(bool append)
+{
+    return O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
 }
 
 } // namespace
@@ -82,19 +88,15 @@ StartedProgram start_program(const std::vector<std::string>& argv, const RunOpti
             close(0);
         else
             dup2(in[0], 0);
-        if (!options.stdin_path.empty()) {
-            int file = open(options.stdin_path.c_str(), O_RDONLY);
-            if (file < 0 || dup2(file, 0) < 0)
-                _exit(124);
-            close(file);
-        }
+        if (!options.stdin_path.empty() && !redirect(0, options.stdin_path, O_RDONLY))
+            _exit(124);
         dup2(out[1], 1);
         dup2(err[1], 2);
         if (drop && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
             _exit(125);
-        if (!options.stdout_path.empty() && !redirect(1, options.stdout_path, options.stdout_append))
+        if (!options.stdout_path.empty() && !redirect(1, options.stdout_path, output_flags(options.stdout_append)))
             _exit(124);
-        if (!options.stderr_path.empty() && !redirect(2, options.stderr_path, options.stderr_append))
+        if (!options.stderr_path.empty() && !redirect(2, options.stderr_path, output_flags(options.stderr_append)))
             _exit(124);
         if (options.stdout_unread) {
             int unread[2];
