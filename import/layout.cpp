@@ -20,7 +20,7 @@ void start_display_line(Layout* layout, size_t indent)
 // byte is a column.
 size_t fill(const char* text, size_t length, size_t at, size_t room, bool* cut)
 {
-    size_t end = at + words_fit(text + at, length - at, room);
+    size_t end = at + words_fit(length - at, room);
     *cut = false;
     if (end == length || text[end] == ' ')
         return end;

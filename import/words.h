@@ -32,12 +32,11 @@ inline bool words_fit_in(Encoding encoding, const char* text, size_t length, siz
     return length <= columns || (encoding == encoding_utf8 && utf8_line_fits(text, length, columns));
 }
 
-// How many bytes from the start of text (length bytes, each a column)
-// take at most columns columns; at least one, so that a line too narrow
-// for a word still takes a piece of it.
-inline size_t words_fit(const char* text, size_t length, size_t columns)
+// How many bytes from the start of a text of length bytes, each a
+// column, take at most columns columns; at least one, so that a line
+// too narrow for a word still takes a piece of it.
+inline size_t words_fit(size_t length, size_t columns)
 {
-    (void)text;
     size_t bytes = columns < length ? columns : length;
     return bytes > 0 || length == 0 ? bytes : 1;
 }

@@ -87,9 +87,6 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
     }
 }
 
-// Appends text[0, length) with each run of blanks made one blank. Most
-// words stand one blank apart already: the stretches between the runs
-// of two or more go in whole.
 // The first of two blanks in a row in [p, end), or null. Eight pairs
 // at a time: a byte of x is zero where a blank stands at that place and
 // the next, and the sum below has a byte's top bit set for some byte
@@ -116,6 +113,9 @@ const char* two_blanks(const char* p, const char* end)
     return nullptr;
 }
 
+// Appends text[0, length) with each run of blanks made one blank. Most
+// words stand one blank apart already: the stretches between the runs
+// of two or more go in whole.
 void append_with_single_blanks(std::string* out, const char* text, size_t length)
 {
     const char* p = text;
