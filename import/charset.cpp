@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -103,14 +104,6 @@ inline int cp437_form_of(Charsets* charsets, wchar_t c)
     return slot->character == c ? slot->byte : learn_cp437_form(charsets, c, slot);
 }
 
-bool is_ascii(const char* bytes, size_t length)
-{
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; i++)
-        any |= static_cast<unsigned char>(bytes[i]);
-    return any < 0x80;
-}
-
 // Converts into text, which has room for a code point a byte. With
 // lenient, a byte that cannot be read becomes the code point of its
 // value; without, it makes the whole read fail.
@@ -175,7 +168,7 @@ void charset_close(Charsets* charsets)
 CharsetRead charset_decode(Charsets* charsets, const char* bytes, size_t length, std::wstring* text)
 {
     text->resize(length);
-    if (is_ascii(bytes, length)) {
+    if (ascii_only(bytes, length)) {
         for (size_t i = 0; i < length; i++)
             (*text)[i] = static_cast<unsigned char>(bytes[i]);
         return charset_read_utf8;

@@ -1,6 +1,7 @@
 #include "import/layout.h"
 
 #include "import/words.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -19,7 +20,7 @@ void start_display_line(Layout* layout, size_t indent)
 // byte is a column.
 size_t fill(const char* text, size_t length, size_t at, size_t room, bool* cut)
 {
-    size_t end = at + words_fit(text + at, length - at, room);
+    size_t end = at + words_fit(length - at, room);
     *cut = false;
     if (end == length || text[end] == ' ')
         return end;
@@ -129,7 +130,7 @@ void layout_put(Layout* layout, size_t indent, const char* text, size_t length)
 void layout_flow(Layout* layout, const char* text, size_t length, size_t first_indent, size_t rest_indent,
                  bool ends_entry)
 {
-    bool measured = layout->encoding == encoding_utf8 && !words_are_ascii(text, length);
+    bool measured = layout->encoding == encoding_utf8 && !ascii_only(text, length);
     if (measured)
         breaks_find(text, length, &layout->breaks);
     auto fill_line = [&](size_t at, size_t indent, size_t room, bool* cut) {

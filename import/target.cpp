@@ -53,6 +53,15 @@ std::string place_in_real_folder(const std::string& name)
     return place;
 }
 
+// Something is there: the target keeps what it is.
+void take_identity(OutputTarget* target, const struct stat& st)
+{
+    target->exists = true;
+    target->device = st.st_dev;
+    target->inode = st.st_ino;
+    target->type = st.st_mode & S_IFMT;
+}
+
 } // namespace
 
 std::string output_folder_of(const std::string& path)
@@ -68,12 +77,8 @@ bool output_resolve(const char* path, OutputTarget* target)
     *target = OutputTarget{output_to_stream, STDOUT_FILENO, false, 0, 0, 0, std::string(), std::string()};
     struct stat st;
     if (path == nullptr) {
-        if (fstat(STDOUT_FILENO, &st) == 0) {
-            target->exists = true;
-            target->device = st.st_dev;
-            target->inode = st.st_ino;
-            target->type = st.st_mode & S_IFMT;
-        }
+        if (fstat(STDOUT_FILENO, &st) == 0)
+            take_identity(target, st);
         return true;
     }
     if (stat(path, &st) != 0) {
@@ -91,10 +96,7 @@ bool output_resolve(const char* path, OutputTarget* target)
         errno = EISDIR;
         return false;
     }
-    target->exists = true;
-    target->device = st.st_dev;
-    target->inode = st.st_ino;
-    target->type = st.st_mode & S_IFMT;
+    take_identity(target, st);
     for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open_one;
         if (fstat(stream, &open_one) == 0 && same_file(open_one, st)) {

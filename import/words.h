@@ -32,22 +32,11 @@ inline bool words_fit_in(Encoding encoding, const char* text, size_t length, siz
     return length <= columns || (encoding == encoding_utf8 && utf8_line_fits(text, length, columns));
 }
 
-// Whether length bytes of text are ASCII throughout: text in which
-// every byte is a character and a column in either encoding.
-inline bool words_are_ascii(const char* text, size_t length)
+// How many bytes from the start of a text of length bytes, each a
+// column, take at most columns columns; at least one, so that a line
+// too narrow for a word still takes a piece of it.
+inline size_t words_fit(size_t length, size_t columns)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; i++)
-        any |= static_cast<unsigned char>(text[i]);
-    return any < 0x80;
-}
-
-// How many bytes from the start of text (length bytes, each a column)
-// take at most columns columns; at least one, so that a line too narrow
-// for a word still takes a piece of it.
-inline size_t words_fit(const char* text, size_t length, size_t columns)
-{
-    (void)text;
     size_t bytes = columns < length ? columns : length;
     return bytes > 0 || length == 0 ? bytes : 1;
 }

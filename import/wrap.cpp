@@ -87,9 +87,6 @@ void wrap_lines(Layout* layout, const Paragraph& paragraph, const char* end)
     }
 }
 
-// Appends text[0, length) with each run of blanks made one blank. Most
-// words stand one blank apart already: the stretches between the runs
-// of two or more go in whole.
 // The first of two blanks in a row in [p, end), or null. Eight pairs
 // at a time: a byte of x is zero where a blank stands at that place and
 // the next, and the sum below has a byte's top bit set for some byte
@@ -116,6 +113,9 @@ const char* two_blanks(const char* p, const char* end)
     return nullptr;
 }
 
+// Appends text[0, length) with each run of blanks made one blank. Most
+// words stand one blank apart already: the stretches between the runs
+// of two or more go in whole.
 void append_with_single_blanks(std::string* out, const char* text, size_t length)
 {
     const char* p = text;
@@ -188,11 +188,14 @@ void lay_out_paragraph(Layout* layout, const Paragraph& paragraph, const char* e
 }
 
 // Puts the lines as they stand into out, when every one fits its
-// display line, as most do; says whether they did.
-bool put_as_they_stand(const char* text, const char* end, FitBound bound, Encoding encoding, std::string* out)
+// display line, as most do; says whether they did, with *lines set to
+// how many there are.
+bool put_as_they_stand(const char* text, const char* end, FitBound bound, Encoding encoding, std::string* out,
+                       int* lines)
 {
     out->clear();
     for (int i = 0;; i++) {
+        *lines = i + 1;
         const char* line_end = paragraph_line_end(text, end);
         bool last = line_end == end;
         int room = last ? bound.last_line : i == 0 ? bound.first_line : bound.middle_line;
@@ -213,8 +216,11 @@ bool wrap_entry(const std::string& text, FitBound bound, Encoding encoding, std:
 {
     const char* line = text.data();
     const char* end = line + text.size();
-    if (put_as_they_stand(line, end, bound, encoding, out))
-        return fit_entry_holds(out->data(), out->size(), bound, encoding);
+    // Lines that stand as they are fit their display lines: what is left
+    // to hold is the count of lines and of bytes.
+    int lines = 0;
+    if (put_as_they_stand(line, end, bound, encoding, out, &lines))
+        return lines <= bound.lines && out->size() <= static_cast<size_t>(bound.bytes);
     Layout layout;
     layout_start(&layout, out, bound, encoding);
     std::string words;   // a paragraph's words, for refilling it

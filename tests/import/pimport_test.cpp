@@ -85,6 +85,44 @@ struct PimportTest : testing::Test {
         EXPECT_EQ(stat(dir.at(name).c_str(), &st), 0) << name;
         return st.st_mode & 07777;
     }
+
+    // The path of quotes.dat as the messages name it: in the folder's
+    // real path.
+    std::string real_quotes() const
+    {
+        char* real = realpath(dir.path.c_str(), nullptr);
+        EXPECT_NE(real, nullptr);
+        std::string quotes = std::string(real ? real : "") + "/quotes.dat";
+        std::free(real);
+        return quotes;
+    }
+
+    // A run, after -q, with standard output adding to quotes.dat, which
+    // holds stored before it.
+    struct AppendCase {
+        std::vector<std::string> arguments;
+        std::string stored;
+        int exit_code;
+        std::string after;    // quotes.dat afterwards
+        std::string message;
+    };
+
+    void expect_appending(const std::vector<AppendCase>& cases)
+    {
+        for (const AppendCase& c : cases) {
+            dir.write("quotes.dat", c.stored);
+            RunOptions appending;
+            appending.stdout_path = dir.at("quotes.dat");
+            appending.stdout_append = true;
+            std::vector<std::string> arguments = {"-q"};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            RunResult r = run_with(arguments, appending);
+            std::string row = testing::PrintToString(c.arguments) + " onto " + testing::PrintToString(c.stored);
+            EXPECT_EQ(r.exit_code, c.exit_code) << row;
+            EXPECT_EQ(file("quotes.dat"), c.after) << row;
+            EXPECT_EQ(r.err, c.message) << row;
+        }
+    }
 };
 
 TEST_F(PimportTest, should_write_a_data_file_of_fortune_entries_in_code_page_437)
@@ -761,20 +799,10 @@ TEST_F(PimportTest, should_write_through_its_own_streams_and_append_only_after_a
 {
     dir.write("more.txt", "new one\n%\nnew two\n");
     const std::string added = "new one\r\nnew two\r\n";
-    char* real = realpath(dir.path.c_str(), nullptr);
-    ASSERT_NE(real, nullptr);
-    const std::string quotes = std::string(real) + "/quotes.dat";
-    std::free(real);
+    const std::string quotes = real_quotes();
     const std::string not_ended = "pimport: standard output does not end with a line end: to add to a data file, run "
                                   "pimport -o " + quotes + " " + quotes + " FILE...\n";
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string stored;   // quotes.dat, which standard output appends to
-        int exit_code;
-        std::string after;    // quotes.dat afterwards
-        std::string message;
-    };
-    const Case cases[] = {
+    expect_appending({
         {{"more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
         {{"-o", "/dev/stdout", "more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
         {{"-o", "/proc/self/fd/1", "more.txt"}, "old\r\n", 0, "old\r\n" + added, ""},
@@ -787,19 +815,7 @@ TEST_F(PimportTest, should_write_through_its_own_streams_and_append_only_after_a
         {{"-o", "/dev/stdout", "quotes.dat"}, "old\r\n", 2, "old\r\n",
          "pimport: quotes.dat: the input is also an output (/dev/stdout)\n" + hint},
         {{"--rejects=/dev/stdout", "-o", "out.dat", "more.txt"}, "old\r\n", 0, "old\r\n", ""},
-    };
-    for (const Case& c : cases) {
-        dir.write("quotes.dat", c.stored);
-        RunOptions appending;
-        appending.stdout_path = dir.at("quotes.dat");
-        appending.stdout_append = true;
-        std::vector<std::string> arguments = {"-q"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        RunResult r = run_with(arguments, appending);
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.arguments[0] << " onto " << c.stored;
-        EXPECT_EQ(file("quotes.dat"), c.after) << c.arguments[0] << " onto " << c.stored;
-        EXPECT_EQ(r.err, c.message);
-    }
+    });
 
     dir.write("tall.txt", "fits\n%\n" + tall_entry(20));
     dir.write("errors.log", "earlier\n");
@@ -956,21 +972,11 @@ TEST_F(PimportUtf8Test, should_add_to_a_data_file_on_standard_output_in_its_own_
     dir.write("more.txt", "caf\xC3\xA9\n%\nnew|two\n");
     const std::string in_utf8 = "caf\xC3\xA9\r\nnew" + box_line + "two\r\n";
     const std::string in_cp437 = "caf\x82\r\nnew\xB3two\r\n";
-    char* real = realpath(dir.path.c_str(), nullptr);
-    ASSERT_NE(real, nullptr);
-    const std::string quotes = std::string(real) + "/quotes.dat";
-    std::free(real);
+    const std::string quotes = real_quotes();
     const std::string merge_form = " run pimport -o " + quotes + " " + quotes + " FILE...\n";
     const std::string cp437_note = "pimport: standard output is a code page 437 data file: adding to it in code "
                                    "page 437 (pimport -o " + quotes + " " + quotes + " FILE... makes it UTF-8)\n";
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string stored;   // quotes.dat, which standard output appends to
-        int exit_code;
-        std::string after;    // quotes.dat afterwards
-        std::string message;
-    };
-    const Case cases[] = {
+    expect_appending({
         {{"more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
         {{"--encoding=utf-8", "more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
         {{"-o", "/dev/stdout", "more.txt"}, mark + "old\r\n", 0, mark + "old\r\n" + in_utf8, ""},
@@ -988,20 +994,7 @@ TEST_F(PimportUtf8Test, should_add_to_a_data_file_on_standard_output_in_its_own_
          "pimport: standard output does not end with a line end: to add to a data file," + merge_form},
         {{"more.txt"}, "\xEF\xBB", 2, "\xEF\xBB",
          "pimport: standard output does not end with a line end: to add to a data file," + merge_form},
-    };
-    for (const Case& c : cases) {
-        dir.write("quotes.dat", c.stored);
-        RunOptions appending;
-        appending.stdout_path = dir.at("quotes.dat");
-        appending.stdout_append = true;
-        std::vector<std::string> arguments = {"-q"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        RunResult r = run_with(arguments, appending);
-        std::string row = testing::PrintToString(c.arguments) + " onto " + testing::PrintToString(c.stored);
-        EXPECT_EQ(r.exit_code, c.exit_code) << row;
-        EXPECT_EQ(file("quotes.dat"), c.after) << row;
-        EXPECT_EQ(r.err, c.message) << row;
-    }
+    });
 
     // Rewritten whole, as the messages say, a code page 437 data file
     // becomes a UTF-8 one, and back.
